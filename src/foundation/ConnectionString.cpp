@@ -158,8 +158,6 @@ SqlServerAddress parseSqlServerAddress(const QString &dataSource)
     return address;
 }
 
-namespace {
-
 bool odbcDriverRegistered(const QString &name)
 {
     SQLHENV env = SQL_NULL_HENV;
@@ -181,8 +179,6 @@ bool odbcDriverRegistered(const QString &name)
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     return found;
 }
-
-} // namespace
 
 QString freeTdsDriverSpec()
 {

@@ -38,6 +38,9 @@ struct SqlServerAddress {
 // Throws DbError when the text names no server or a port that is not a number.
 SqlServerAddress parseSqlServerAddress(const QString &dataSource);
 
+// Whether unixODBC knows a driver of that name (odbcinst.ini).
+bool odbcDriverRegistered(const QString &name);
+
 // How the SQL Server driver is named in an ODBC string: {FreeTDS} when that
 // driver is registered with unixODBC, else the path of FreeTDS's library.
 QString freeTdsDriverSpec();
