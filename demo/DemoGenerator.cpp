@@ -220,9 +220,9 @@ public:
         organisation();
         accountSystems();
         natureMappings();
+        tenants(); // the rent budgets are drawn from the tenants' rents
         for (int y = m_firstYear; y <= m_year; ++y)
             plans(y);
-        tenants();
         rentCollections();
         for (const Dept &d : m_depts) {
             if (d.systemIndex < 0)
@@ -495,7 +495,7 @@ private:
                 settleFormulas(system, months[m]);
             for (int i = 0; i < n; ++i)
                 for (int m = 0; m < 12; ++m)
-                    annual[i] += months[m][i];
+                    annual[i] = money(annual[i] + months[m][i]);
             for (int i = 0; i < n; ++i) {
                 const DemoAccount &a = system.accounts.at(i);
                 if (a.formula.isEmpty() && a.kind.isEmpty()) {
