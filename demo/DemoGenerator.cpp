@@ -458,6 +458,8 @@ private:
         }
         if (a.monthlyBase == 0)
             return 0;
+        if (a.kind == s("代收代付")) // what stays of the money collected once it is paid on
+            return hundreds(a.monthlyBase * d.size * 0.2 * rng.between(0.9, 1.1));
         double seasonal = 1.0;
         if (a.code == s("500603") && (month <= 2 || month == 12))
             seasonal = 1.8;
@@ -585,15 +587,18 @@ private:
             QList<Tenant> list;
             const bool commercial = d.kind == DeptKind::Commercial;
             for (int copy = 0; copy < m_scale; ++copy) {
-                const int shops = commercial ? 3 : 3;
-                for (int i = 0; i < shops; ++i) {
+                for (int i = 0; i < 3; ++i) {
                     Tenant t;
                     t.name = pick(rng, companyWords) + pick(rng, shopTrades);
                     t.room = QStringLiteral("%1商铺%2-%3").arg(shortName(d)).arg(rng.between(1, 3)).arg(100 + rng.between(1, 30));
                     t.item = s("ZJ01");
                     t.itemName = s("商铺租金");
                     t.rent = hundreds(rng.between(12000.0, 45000.0) * d.size);
-                    t.pattern = list.isEmpty() ? 0 : rng.between(0, 4);
+                    // The first three shops of a project pay monthly, monthly with
+                    // arrears, and a year in advance, so every collection nature
+                    // shows in every project; later ones choose freely.
+                    static const int firstPatterns[] = {0, 1, 4};
+                    t.pattern = copy == 0 ? firstPatterns[i] : rng.between(0, 4);
                     list << t;
                 }
                 if (commercial)
@@ -826,7 +831,7 @@ private:
         Prng rng = streamFor(m_seed, d.code, y, m, 10);
         QList<ClaimLine> pending;
         for (const DemoAccount *a : accountsWith(d, UseClaims)) {
-            if (!rng.chance(a->monthlyBase >= 10000 ? 0.95 : 0.7))
+            if (!rng.chance(a->monthlyBase >= 10000 ? 0.95 : 0.8))
                 continue;
             const double share = a->kind == s("代收代付") ? rng.between(0.88, 0.98) : rng.between(0.75, 1.2);
             const double total = a->monthlyBase * d.size * share * (a->uses & UseAllocation ? 0.5 : 1.0);
