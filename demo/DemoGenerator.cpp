@@ -820,10 +820,18 @@ private:
 
     QString lineSummary(const DemoAccount &a, int y, int m, Prng &rng) const
     {
-        static const char *const vendors[] = {"（恒泰电梯工程有限公司）", "（洁美保洁服务有限公司）", "（金盾保安服务有限公司）",
-                                              "（绿源园林工程有限公司）", "（市供电局）", "（市自来水公司）",
-                                              "（顺达物流有限公司）", "（中国电信）", "（华辰消防工程有限公司）", ""};
-        return QStringLiteral("%1年%2月%3").arg(y).arg(m).arg(a.name) + (rng.chance(0.6) ? pick(rng, vendors) : QString());
+        // The supplier that an account's payments usually go to.
+        static const QList<std::pair<const char *, const char *>> suppliers{
+            {"500202", "恒泰电梯工程有限公司"}, {"500203", "华辰消防工程有限公司"}, {"5003", "洁美保洁服务有限公司"},
+            {"5004", "金盾保安服务有限公司"}, {"5005", "绿源园林工程有限公司"}, {"500601", "市供电公司"},
+            {"500602", "市自来水公司"}, {"500603", "港华燃气有限公司"}, {"600101", "市自来水公司"},
+            {"600102", "市供电公司"}, {"600103", "港华燃气有限公司"}, {"600104", "广电网络有限公司"},
+            {"500702", "中国电信"}, {"660208", "宏达置业有限公司"}};
+        QString text = QStringLiteral("%1年%2月%3").arg(y).arg(m).arg(a.name);
+        for (const auto &[prefix, supplier] : suppliers)
+            if (a.code.startsWith(s(prefix)) && rng.chance(0.7))
+                return text + QStringLiteral("（%1）").arg(s(supplier));
+        return text;
     }
 
     void claims(const Dept &d, int y, int m)
