@@ -50,6 +50,7 @@ void SqlCommandTest::issueExample_data()
     QTest::addColumn<QString>("db");
     QTest::newRow("path") << m_path;
     QTest::newRow("connection string") << u"Provider=SQLite;Data Source="_qs + m_path;
+    QTest::newRow("ODBC") << sqliteOdbcConnectionString(m_path);
 }
 
 void SqlCommandTest::issueExample()
