@@ -302,8 +302,6 @@ bool GridView::isSelected(int row, int col) const
     const int c1 = std::max(m_model->Col(), m_model->ColSel());
     if (r0 == r1 && c0 == c1)
         return false; // a single cell shows only its focus frame
-    if (row == m_model->Row() && col == m_model->Col())
-        return false;
     return row >= r0 && row <= r1 && col >= c0 && col <= c1;
 }
 
