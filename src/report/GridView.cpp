@@ -138,6 +138,8 @@ void GridView::onRedrawChanged(bool on)
         viewport()->update();
         return;
     }
+    if (!isVisible())
+        return; // nothing on screen to keep
     // Keep the picture of this moment: the model is about to change under it.
     const qreal ratio = viewport()->devicePixelRatioF();
     QPixmap frame(viewport()->size() * ratio);
