@@ -1,8 +1,11 @@
 #include "cli/Commands.h"
 
+#include "demo/DemoDatabase.h"
 #include "foundation/Connection.h"
 
 #include <QFileInfo>
+
+#include <stdexcept>
 
 namespace kestrova::cli {
 
@@ -11,8 +14,20 @@ std::unique_ptr<Database> openCliDatabase(const CliContext &context)
     const QString option = context.dbOption;
     if (option.isEmpty())
         return openDatabase(Connector::connectionStringFromSettings(readDbSettings()));
+    if (option == QLatin1String("demo")) {
+        QString path;
+        try {
+            path = demo::ensureDemoDatabase();
+        } catch (const std::runtime_error &e) {
+            throw DbError(QStringLiteral("无法建立演示数据库：") + QString::fromStdString(e.what()));
+        }
+        return openDatabase(sqliteConnectionString(path));
+    }
     if (QFileInfo(option).isFile())
-        return openDatabase(QStringLiteral("Provider=SQLite;Data Source=") + option);
+        return openDatabase(sqliteConnectionString(option));
+    // Every connection string has a "key=value"; without one the option meant a file.
+    if (!option.contains(QLatin1Char('=')))
+        throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(option));
     return openDatabase(option);
 }
 
