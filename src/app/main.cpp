@@ -1,11 +1,84 @@
+#include "app/Shell.h"
+#include "foundation/MessageBoxMessenger.h"
+#include "login/HandOff.h"
+#include "login/StartOptions.h"
+#include "mainwin/Artwork.h"
+#include "mainwin/ReportWindow.h"
+
+#include "demo/DemoDatabase.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void print(const QString &text, FILE *stream)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+// The program ends at once: no window is asked, nothing is saved (nothing is
+// ever written).  Before the event loop runs there is no loop to leave.
+void endProgram(int exitCode)
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(exitCode);
+    else
+        std::exit(exitCode);
+}
+
+// Made on the first login click of a --demo run (a few seconds), then reused.
+QString demoConnectionString()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    return QStringLiteral("Provider=SQLite;Data Source=") + kestrova::demo::ensureDemoDatabase();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // "kestrova" is the executable's name; error messages carry it as caption.
     QApplication::setApplicationName(QStringLiteral("kestrova"));
-    QLabel placeholder(QStringLiteral("Kestrova"));
-    placeholder.show();
+    QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(kestrova::programIcon())));
+    // The windows are designed with Windows' Chinese fonts; use the CJK font of this system.
+    for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})
+        QFont::insertSubstitution(family, QStringLiteral("WenQuanYi Micro Hei"));
+
+    const kestrova::StartOptions options = kestrova::parseStartOptions(QCoreApplication::arguments().mid(1));
+    if (options.help) {
+        print(kestrova::usageText(QCoreApplication::applicationName()), stdout);
+        return 0;
+    }
+    if (options.version) {
+        print(kestrova::versionText(QCoreApplication::applicationName()), stdout);
+        return 0;
+    }
+
+    kestrova::MessageBoxMessenger messenger;
+    kestrova::ShellOptions shellOptions;
+    shellOptions.endProgram = endProgram;
+    if (options.demo)
+        shellOptions.loginConnectionString = demoConnectionString;
+    // The report window opened by the menu entry 部门月度Orvanta.
+    shellOptions.reportWindowFactory = kestrova::placeholderReportWindow;
+
+    kestrova::Shell shell(messenger, shellOptions);
+    if (!options.commandLine.isEmpty() && !kestrova::parseHandOff(options.commandLine))
+        print(QStringLiteral("kestrova: 命令行不是有效的启动交接，显示登录窗口。\n"), stderr);
+    shell.start(options.commandLine);
     return app.exec();
 }
