@@ -1004,7 +1004,7 @@ private:
         }
         // Now and then a tenant pays a non-routine charge booked to the rent account.
         if (isProject(d) && (rng.chance(0.15) || (m == 10 && y == m_year))) {
-            const Tenant &t = m_tenants.value(d.code).first();
+            const Tenant t = m_tenants.value(d.code).first();
             addInvoice(d, y, m, rng.between(10, 28), nextInvoiceNumber(), t.room, t.name, true, false,
                        {{s("WY98"), s("租赁违约金"), s("400201"), hundreds(t.rent * rng.between(0.1, 0.3)), 0.09, true}});
         }
