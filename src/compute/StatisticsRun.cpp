@@ -233,6 +233,12 @@ QString approvedPlanSql(const QString &dept, const QString &year)
         + QStringLiteral("'");
 }
 
+QString unapprovedPlanSql(const QString &dept, const QString &year)
+{
+    return QStringLiteral("select 计划编号 From 预算计划 where 预算计划.部门代号 ='") + sqlEscape(dept)
+        + QStringLiteral("' and 年度='") + sqlEscape(year) + QStringLiteral("'");
+}
+
 QString planAccountRowsSql(const QString &systemId)
 {
     return QStringLiteral("select * From 预算体系明细表 Where 体系id = '") + sqlEscape(systemId)
@@ -266,8 +272,14 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
         bool found = false;
         runStep(QStringLiteral("读取预算计划"), [&] {
             auto rs = db.open(approvedPlanSql(target.deptCode, period.year));
-            if (rs->eof())
+            if (rs->eof()) {
+                // The plan statement only returns approved plans, so a plan
+                // under review would be reported as missing; look for it so
+                // that the user is told it awaits approval.
+                auto pending = db.open(unapprovedPlanSql(target.deptCode, period.year));
+                found = !pending->eof();
                 return;
+            }
             found = true;
             approved = rs->value(QStringLiteral("审核通过")).toBool();
             systemId = QString::number(rs->value(QStringLiteral("体系id")).toInt());

@@ -53,6 +53,9 @@ QString statisticsDoneText();
 
 // Statement texts of the run itself.
 QString approvedPlanSql(const QString &dept, const QString &year);
+// Any plan of the department and year: asked only when no approved plan
+// exists, to tell a plan under review from a missing one.
+QString unapprovedPlanSql(const QString &dept, const QString &year);
 QString planAccountRowsSql(const QString &systemId);
 QString budgetDetailsSql(const QString &plan);
 
