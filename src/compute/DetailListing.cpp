@@ -178,7 +178,7 @@ QString detailFormulaLine(DetailPeriod period, const QString &kind)
 }
 
 std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Database &db,
-                                        const ListingPeriodTexts &texts, const DetailAccount &account,
+                                        const ReportPeriod &texts, const DetailAccount &account,
                                         const TextWidthFunction &textWidth)
 {
     const DetailStatementValues values{texts.year, texts.month, account.dept, account.code};
@@ -235,13 +235,13 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
     return detailFormulaLine(period, account.kind);
 }
 
-std::optional<QString> 月度执行明细(GridModel &grid, Database &db, const ListingPeriodTexts &period,
+std::optional<QString> 月度执行明细(GridModel &grid, Database &db, const ReportPeriod &period,
                                   const DetailAccount &account, const TextWidthFunction &textWidth)
 {
     return runDetailListing(DetailPeriod::Monthly, grid, db, period, account, textWidth);
 }
 
-std::optional<QString> 累计执行明细(GridModel &grid, Database &db, const ListingPeriodTexts &period,
+std::optional<QString> 累计执行明细(GridModel &grid, Database &db, const ReportPeriod &period,
                                   const DetailAccount &account, const TextWidthFunction &textWidth)
 {
     return runDetailListing(DetailPeriod::YearToDate, grid, db, period, account, textWidth);

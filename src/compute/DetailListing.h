@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compute/DetailListingSql.h"
+#include "compute/ReportPeriod.h"
 
 #include <QString>
 
@@ -16,12 +17,6 @@ class GridModel;
 // callers pass GridModel::estimateTextWidth.
 using TextWidthFunction = std::function<int(const QString &)>;
 
-// The report period as chosen in the report window: year "2024", month "03".
-struct ListingPeriodTexts {
-    QString year;
-    QString month;
-};
-
 // The account whose documents are listed, as its report-grid row shows it.
 struct DetailAccount {
     QString code; // column 2
@@ -35,14 +30,14 @@ struct DetailAccount {
 // line to show under the grid, or nothing when no line was found (the caller
 // keeps the line it shows).  Column widths only grow.  Redraw is on again on
 // every way out.  A statement the database rejects raises DbError.
-std::optional<QString> 月度执行明细(GridModel &grid, Database &db, const ListingPeriodTexts &period,
+std::optional<QString> 月度执行明细(GridModel &grid, Database &db, const ReportPeriod &period,
                                   const DetailAccount &account, const TextWidthFunction &textWidth);
-std::optional<QString> 累计执行明细(GridModel &grid, Database &db, const ListingPeriodTexts &period,
+std::optional<QString> 累计执行明细(GridModel &grid, Database &db, const ReportPeriod &period,
                                   const DetailAccount &account, const TextWidthFunction &textWidth);
 
 // The common procedure of the two listings.
 std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Database &db,
-                                        const ListingPeriodTexts &texts, const DetailAccount &account,
+                                        const ReportPeriod &texts, const DetailAccount &account,
                                         const TextWidthFunction &textWidth);
 
 // Signed contribution of one listed line to the total, by its mark and the

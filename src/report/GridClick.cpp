@@ -60,10 +60,10 @@ void 公式引用行显示(GridModel &grid, const QString &formula, bool show, b
             return;
         grid.setRow(n);
         if (highlightOnly) {
-            paintRow(grid, n, 2, grid.Cols() - 3, kFormulaRowsHighlight);
+            paintRow(grid, n, 2, grid.Cols() - 3, ReportColor::ReferencedRowBack);
         } else if (show) {
-            grid.setRowHeight(n, kShownRowHeight);
-            paintRow(grid, n, 2, grid.Cols() - 3, kFormulaRowsHighlight);
+            grid.setRowHeight(n, ReportRowShown);
+            paintRow(grid, n, 2, grid.Cols() - 3, ReportColor::ReferencedRowBack);
         } else if (grid.TextMatrix(n, formulaCol).isEmpty()) {
             // A referenced row with a formula of its own stays visible.
             grid.setRowHeight(n, 0);
@@ -115,11 +115,11 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
             for (int cc = 1; cc < grid.Cols(); ++cc) {
                 grid.setRow(rr);
                 grid.setCol(cc);
-                grid.setCellBackColor(grid.CellForeColor() == kFormulaTextColor ? kFormulaBackColor : 0);
+                grid.setCellBackColor(grid.CellForeColor() == ReportColor::FormulaText ? ReportColor::FormulaBack : 0);
             }
         }
     });
-    runStep([&] { paintRow(grid, r, 2, grid.Cols() - 1, kClickedRowColor); });
+    runStep([&] { paintRow(grid, r, 2, grid.Cols() - 1, ReportColor::ClickedRowBack); });
     runStep([&] {
         if (c != 0) {
             const QString formula = grid.TextMatrix(r, grid.Cols() - 2);

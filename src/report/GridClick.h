@@ -1,17 +1,11 @@
 #pragma once
 
 #include "report/GridModel.h"
+#include "report/ReportColumns.h"
 
 #include <QString>
 
 namespace kestrova {
-
-// Colours of the report grid's marks.
-constexpr GridColor kFormulaTextColor = gridRgb(0, 0, 255);
-constexpr GridColor kFormulaBackColor = gridRgb(100, 255, 255);
-constexpr GridColor kClickedRowColor = gridRgb(150, 150, 255);
-constexpr GridColor kFormulaRowsHighlight = gridRgb(255, 234, 175);
-constexpr int kShownRowHeight = 300;
 
 // What the window must do with its detail button after a click.
 struct DetailButtonDecision {

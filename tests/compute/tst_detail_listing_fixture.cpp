@@ -3,6 +3,7 @@
 #include "FixtureDb.h"
 #include "compute/DetailListing.h"
 #include "report/GridModel.h"
+#include "report/ReportGridLayout.h"
 
 #include <QtTest>
 
@@ -175,14 +176,6 @@ QStringList gridLines(const GridModel &g)
     return lines;
 }
 
-void designDetailGrid(GridModel &g)
-{
-    g.setFormatString(QStringLiteral(
-        "序  |<单据类别  |<单据编号    |<科目代号    |<科目名称  |<日期  |<摘要  |>执行数明细  |<备注  "));
-    g.setFixedCols(1);
-    g.setRows(1);
-}
-
 } // namespace
 
 class DetailListingFixtureTest : public QObject {
@@ -193,7 +186,7 @@ class DetailListingFixtureTest : public QObject {
     std::optional<QString> list(GridModel &g, DetailPeriod period, const QString &month, const QString &code,
                                 const QString &kind)
     {
-        designDetailGrid(g);
+        明细表格初始化(g);
         return runDetailListing(period, g, *m_db, {QStringLiteral("2024"), month},
                                 {code, QStringLiteral(" 科目 "), QStringLiteral("D01"), kind},
                                 &GridModel::estimateTextWidth);

@@ -3,6 +3,7 @@
 #include "compute/DetailListing.h"
 #include "foundation/Database.h"
 #include "report/GridModel.h"
+#include "report/ReportGridLayout.h"
 
 #include <QtTest>
 
@@ -51,15 +52,6 @@ public:
     }
 };
 
-void designDetailGrid(GridModel &g)
-{
-    g.setFormatString(QStringLiteral(
-        "序  |<单据类别  |<单据编号    |<科目代号    |<科目名称  |<日期  |<摘要  |>执行数明细  |<备注  "));
-    g.setFixedRows(1);
-    g.setFixedCols(1);
-    g.setRows(1);
-}
-
 Row line(const QVariant &code, const QVariant &amount, const QString &mark, const QVariant &date = QDate(2024, 3, 5),
          const QVariant &summary = QStringLiteral("摘要"), const QVariant &kind = QStringLiteral("报销单据"),
          const QVariant &number = QStringLiteral("BX001"))
@@ -75,7 +67,7 @@ QStringList rowTexts(const GridModel &g, int r)
     return t;
 }
 
-const ListingPeriodTexts kMarch{QStringLiteral("2024"), QStringLiteral("03")};
+const ReportPeriod kMarch{QStringLiteral("2024"), QStringLiteral("03")};
 
 } // namespace
 
@@ -93,7 +85,7 @@ private Q_SLOTS:
                  QVariant(), 42),
         };
         GridModel g;
-        designDetailGrid(g);
+        明细表格初始化(g);
         const DetailAccount account{QStringLiteral("6601"), QStringLiteral("  办公费 "), QStringLiteral("D01"),
                                     QStringLiteral("支出预算")};
         const auto formula = 月度执行明细(g, db, kMarch, account, &GridModel::estimateTextWidth);
@@ -148,7 +140,7 @@ private Q_SLOTS:
                     line("A", 100, QStringLiteral("分摊")),  line("A", 10, QStringLiteral("人事")),
                     line("A", 1, QStringLiteral("物资")),    line("A", 0.5, QStringLiteral("借方"))};
         GridModel g;
-        designDetailGrid(g);
+        明细表格初始化(g);
         const auto line = runDetailListing(DetailPeriod(period), g, db, kMarch,
                                            {QStringLiteral("A"), QStringLiteral("名"), QStringLiteral("D"), kind},
                                            &GridModel::estimateTextWidth);
@@ -163,7 +155,7 @@ private Q_SLOTS:
     {
         StandInDatabase db;
         GridModel g;
-        designDetailGrid(g);
+        明细表格初始化(g);
         g.setRows(3); // an earlier listing
         const auto line = 累计执行明细(g, db, kMarch,
                                    {QStringLiteral("A"), QStringLiteral("名"), QStringLiteral("D"),
@@ -180,7 +172,7 @@ private Q_SLOTS:
         db.mappings = {Row{"4001", QStringLiteral("收当年"), QStringLiteral("L1")},
                        Row{"4001", QStringLiteral("收历年"), QStringLiteral("L2")}};
         GridModel g;
-        designDetailGrid(g);
+        明细表格初始化(g);
         月度执行明细(g, db, kMarch, {"4001", "租金", "D", QStringLiteral("收入预算")}, &GridModel::estimateTextWidth);
         QCOMPARE(db.statements.size(), 2);
         QVERIFY(db.statements.at(1).contains(QStringLiteral("WYZJ.ZJ_LX='L1'")));
@@ -197,7 +189,7 @@ private Q_SLOTS:
     {
         StandInDatabase db;
         GridModel g;
-        designDetailGrid(g);
+        明细表格初始化(g);
         月度执行明细(g, db, {QStringLiteral("2024"), QStringLiteral("03")},
                    {QStringLiteral("66'01"), QStringLiteral("x"), QStringLiteral("D'1"), QStringLiteral("收入预算")},
                    &GridModel::estimateTextWidth);
@@ -213,7 +205,7 @@ private Q_SLOTS:
         StandInDatabase db;
         db.lines = {line("A", 1, QStringLiteral("报销"), QDate(2024, 3, 1), QStringLiteral("一段很长很长很长很长的摘要文字"))};
         GridModel g;
-        designDetailGrid(g);
+        明细表格初始化(g);
         g.setColWidth(3, 5000); // wider than any text: stays
         g.setColWidth(6, 100);
         int measured = 0;
@@ -237,7 +229,7 @@ private Q_SLOTS:
         StandInDatabase db;
         db.failListing = true;
         GridModel g;
-        designDetailGrid(g);
+        明细表格初始化(g);
         bool raised = false;
         try {
             月度执行明细(g, db, kMarch, {"A", "名", "D", QStringLiteral("支出预算")}, &GridModel::estimateTextWidth);

@@ -37,7 +37,7 @@ void buildReport(GridModel &g)
             for (int c = 2; c <= 8; ++c) {
                 g.setCol(c);
                 g.setCellForeColor(kBlue);
-                g.setCellBackColor(kFormulaBackColor);
+                g.setCellBackColor(ReportColor::FormulaBack);
             }
             g.setRowHeight(r, 300);
         } else {
@@ -51,7 +51,7 @@ QList<int> highlightedRows(const GridModel &g)
 {
     QList<int> rows;
     for (int r = 1; r < g.Rows(); ++r)
-        if (g.backColorAt(r, 2) == kFormulaRowsHighlight)
+        if (g.backColorAt(r, 2) == ReportColor::ReferencedRowBack)
             rows << r;
     return rows;
 }
@@ -112,9 +112,9 @@ private Q_SLOTS:
         buildReport(g);
         g.setRow(3);
         g.setCol(2);
-        g.setCellBackColor(kFormulaRowsHighlight); // a mark from an earlier click
+        g.setCellBackColor(ReportColor::ReferencedRowBack); // a mark from an earlier click
         reportGridClick(g, 2, 5);
-        QCOMPARE(g.backColorAt(3, 2), kFormulaRowsHighlight);
+        QCOMPARE(g.backColorAt(3, 2), ReportColor::ReferencedRowBack);
         QCOMPARE(g.backColorAt(2, 2), GridColor(0));
     }
 
@@ -124,15 +124,15 @@ private Q_SLOTS:
         buildReport(g);
         g.setRow(3);
         g.setCol(6);
-        g.setCellBackColor(kClickedRowColor); // the mark of an earlier click
+        g.setCellBackColor(ReportColor::ClickedRowBack); // the mark of an earlier click
         g.setRow(1);
         g.setCol(3);
         g.setCellBackColor(0); // a formula cell that lost its background
         reportGridClick(g, 2, 4);
         QCOMPARE(g.backColorAt(3, 6), GridColor(0));
-        QCOMPARE(g.backColorAt(1, 3), kFormulaBackColor);
+        QCOMPARE(g.backColorAt(1, 3), ReportColor::FormulaBack);
         for (int c = 2; c <= 10; ++c)
-            QCOMPARE(g.backColorAt(2, c), kClickedRowColor);
+            QCOMPARE(g.backColorAt(2, c), ReportColor::ClickedRowBack);
         QCOMPARE(g.backColorAt(2, 1), GridColor(0));
         QVERIFY(highlightedRows(g).isEmpty());
     }
@@ -144,7 +144,7 @@ private Q_SLOTS:
         reportGridClick(g, 1, 3);
         QCOMPARE(highlightedRows(g), (QList<int>{3, 5}));
         // Columns 2 to 8 only; the formula columns keep their background.
-        QCOMPARE(g.backColorAt(3, 8), kFormulaRowsHighlight);
+        QCOMPARE(g.backColorAt(3, 8), ReportColor::ReferencedRowBack);
         QCOMPARE(g.backColorAt(3, 9), GridColor(0));
         QCOMPARE(g.backColorAt(3, 1), GridColor(0));
         QCOMPARE(g.RowHeight(3), 0);
@@ -177,7 +177,7 @@ private Q_SLOTS:
         reportGridClick(g, 3, 0);
         QCOMPARE(g.RowHeight(3), 0);
         QCOMPARE(g.pictureAt(3, 0), int(NoPicture));
-        QCOMPARE(g.backColorAt(3, 2), kClickedRowColor);
+        QCOMPARE(g.backColorAt(3, 2), ReportColor::ClickedRowBack);
     }
 
     void formulaPieces_data()
@@ -217,7 +217,7 @@ private Q_SLOTS:
         const auto d = reportGridClick(g, 1, 4);
         QCOMPARE(d.action, DetailButtonDecision::Action::Keep);
         QCOMPARE(d.tag, QStringLiteral("4"));
-        QCOMPARE(g.backColorAt(1, 5), kClickedRowColor);
+        QCOMPARE(g.backColorAt(1, 5), ReportColor::ClickedRowBack);
         QVERIFY(g.Visible());
     }
 
