@@ -25,4 +25,13 @@ enum class NumberPattern {
 // digit decimal form (2.675 -> 2.68, 1.005 -> 1.01); no digit grouping.
 QString formatNumber(double value, NumberPattern pattern);
 
+// The number that valueText(value) denotes: value itself unless it needs more
+// than 15 significant digits.  Formulas read referenced cells through their
+// value text, so this is the number a formula computes with.
+double valueTextNumber(double value);
+
+// Rounds to `decimals` fraction digits on the number's 15-significant-digit
+// decimal form, exact halves to the even digit (the formula language's Round).
+double roundDecimalHalfEven(double value, int decimals);
+
 } // namespace kestrova

@@ -22,8 +22,16 @@ struct DbSettings {
 // Reads application "Kestrova2011", section DBConfig; a missing key reads as "".
 DbSettings readDbSettings();
 
-// Opens a database from a connection string of any accepted form; throws DbError.
+// Opens a database from a connection string of one of the accepted forms:
+//  - "Provider=SQLOLEDB.1;Password=…;User ID=…;Initial Catalog=…;Data Source=…" (any
+//    OLE DB string of provider SQLOLEDB): SQL Server through unixODBC and FreeTDS;
+//  - "Provider=SQLite;Data Source=<path>": the embedded database, read-only;
+//  - a string starting with DRIVER= or DSN=: handed to ODBC as it is.
+// Anything else, and every failure to open, throws DbError with a description.
 std::unique_ptr<Database> openDatabase(const QString &connectionString);
+
+// The connection string of the embedded database in the file `path`.
+QString sqliteConnectionString(const QString &path);
 
 // Owns the one shared connection of a run and the string it was opened from.
 class Connector {

@@ -4,7 +4,16 @@
 
 namespace kestrova {
 
-// Translates the few T-SQL idioms of the system's statements into SQLite.
+// Translates the few T-SQL idioms of the system's statements into SQLite:
+//  - N'…' Unicode literals become plain literals;
+//  - CONVERT(nvarchar(n) | varchar(n) | char(n) | nchar(n), <date>, 112) becomes the
+//    yyyymmdd text of an ISO date text ("yyyy-mm-dd[ hh:mm:ss]"), cut to n characters
+//    (NULL stays NULL);
+//  - LEN(x) becomes length(rtrim(x)): SQL Server's LEN ignores trailing blanks;
+//  - a `+` chain with a string operand (a literal or a CONVERT to text) becomes `||`.
+// Everything else, above all the text inside literals, comments and quoted or
+// bracketed identifiers, passes through unchanged.  SQL Server itself gets the
+// statements untouched; only the embedded database calls this.
 QString rewriteTsqlForSqlite(const QString &tsql);
 
 } // namespace kestrova

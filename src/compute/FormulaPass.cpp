@@ -1,0 +1,90 @@
+#include "compute/FormulaPass.h"
+
+#include "compute/FormulaTemplate.h"
+#include "compute/NumberFormat.h"
+#include "report/GridModel.h"
+
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
+namespace kestrova {
+
+namespace {
+
+// Switches repainting on again however the pass ends.
+class RedrawOffDuring {
+public:
+    explicit RedrawOffDuring(GridModel &grid) : m_grid(grid) { m_grid.setRedraw(false); }
+    ~RedrawOffDuring() { m_grid.setRedraw(true); }
+    RedrawOffDuring(const RedrawOffDuring &) = delete;
+    RedrawOffDuring &operator=(const RedrawOffDuring &) = delete;
+
+private:
+    GridModel &m_grid;
+};
+
+// The stored form of a result: the "#.00" text reformatted "0.00".
+QString storedText(double value)
+{
+    return formatNumber(leadingNumber(formatNumber(value, NumberPattern::HashDot00)),
+                        NumberPattern::ZeroDot00);
+}
+
+} // namespace
+
+QString 金额计算(const GridModel &grid, const QString &formula, int column)
+{
+    return formatNumber(FormulaTemplate(formula).evaluate(grid, column), NumberPattern::HashDot00);
+}
+
+FormulaPassStatistics runFormulaPass(GridModel &grid, int column)
+{
+    FormulaPassStatistics stats;
+    RedrawOffDuring redrawOff(grid);
+    // Each distinct formula text is prepared once for the whole pass.
+    QHash<QString, std::shared_ptr<FormulaTemplate>> templates;
+    const auto templateFor = [&templates](const QString &formula) {
+        auto it = templates.find(formula);
+        if (it == templates.end())
+            it = templates.insert(formula, std::make_shared<FormulaTemplate>(formula));
+        return it.value().get();
+    };
+
+    const int sweeps = grid.Rows() - 1;
+    for (int sweep = 0; sweep < sweeps; ++sweep) {
+        ++stats.sweeps;
+        bool changed = false;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            const QString formula = grid.TextMatrix(r, grid.Cols() - 1);
+            if (formula.isEmpty())
+                continue;
+            double value = 0.0;
+            try {
+                value = templateFor(formula)->evaluate(grid, column);
+            } catch (const FormulaError &e) {
+                throw e.atRow(r, formula);
+            }
+            ++stats.evaluations;
+            const QString text = storedText(value);
+            if (grid.TextMatrix(r, column) != text) {
+                grid.setTextMatrix(r, column, text);
+                changed = true;
+            }
+        }
+        // A sweep depends on nothing but the grid: one that changed no cell
+        // leaves the grid as it found it, and so would every sweep after it.
+        if (!changed)
+            break;
+    }
+    stats.distinctFormulas = int(templates.size());
+    return stats;
+}
+
+void 公式计算轮次(GridModel &grid, int column)
+{
+    runFormulaPass(grid, column);
+}
+
+} // namespace kestrova

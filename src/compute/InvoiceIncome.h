@@ -1,0 +1,54 @@
+#pragma once
+
+#include "compute/ReportPeriod.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace kestrova {
+
+class Database;
+
+// A money amount with four decimal places, held as ten-thousandths so that
+// running totals add up without binary drift.
+class Money {
+public:
+    Money() = default;
+    static Money fromDouble(double value);
+    double toDouble() const { return double(m_units) / 10000.0; }
+    std::int64_t units() const { return m_units; }
+    Money &operator+=(Money other)
+    {
+        m_units += other.m_units;
+        return *this;
+    }
+    friend Money operator+(Money a, Money b) { return a += b; }
+    friend bool operator==(Money a, Money b) { return a.m_units == b.m_units; }
+
+private:
+    std::int64_t m_units = 0;
+};
+
+// Statement texts of the income side, one function per template.
+QString mappingRowsSql(const QString &accountCode);
+// The rent statement of one collection nature; empty for a nature that counts nothing.
+QString rentCollectionSql(const QString &nature, const QString &chargeItem, const QString &dept,
+                          const ReportPeriod &period, AmountVariant variant);
+QString nonRoutineInvoiceSql(const QString &accountCode, const QString &dept, const ReportPeriod &period,
+                             AmountVariant variant);
+QString plainInvoiceSql(const QString &accountCode, const QString &dept, const ReportPeriod &period,
+                        AmountVariant variant);
+
+// What one account row of the execution statement brings to the income side.
+struct IncomeAccount {
+    QString code;
+    QString kind;          // 数据来源, empty for NULL
+    bool formulaIsNull = true;
+};
+
+// The invoice and rent-collection income of one account for the period.
+Money invoiceIncome(Database &db, const IncomeAccount &account, const QString &dept,
+                    const ReportPeriod &period, AmountVariant variant);
+
+} // namespace kestrova

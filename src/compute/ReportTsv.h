@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrova {
+
+class GridModel;
+
+// The report grid as tab-separated lines: one line per grid row, header first;
+// the 11 cell texts with column 0 written as "+" (collapsed icon), "-"
+// (expanded icon) or "", then the row height in twips.  Finance staff compare
+// these files month to month, so the form never changes.
+QString reportGridTsv(const GridModel &grid);
+
+} // namespace kestrova

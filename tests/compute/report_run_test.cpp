@@ -1,0 +1,420 @@
+// The statistics run on a small company whose figures are worked out by hand.
+#include "compute/CountingDatabase.h"
+#include "compute/StatisticsRun.h"
+#include "foundation/Messenger.h"
+#include "report/GridModel.h"
+#include "report/ReportGridLayout.h"
+#include "report_fixture.h"
+
+#include <QTest>
+
+using namespace kestrova;
+using namespace kestrova::testing;
+
+namespace {
+
+const QString Dept = QStringLiteral("0101");
+const QString Plan = QStringLiteral("P2026-0101");
+
+// Fails every statement that contains a marker, as a lost connection would.
+class FailingDatabase : public Database {
+public:
+    FailingDatabase(Database &inner, QString marker) : m_inner(inner), m_marker(std::move(marker)) {}
+    std::unique_ptr<Recordset> open(const QString &sql) override
+    {
+        if (sql.contains(m_marker))
+            throw DbError(QStringLiteral("连接已断开"));
+        return m_inner.open(sql);
+    }
+
+private:
+    Database &m_inner;
+    QString m_marker;
+};
+
+// The company: department 01 with the leaf 0101 (plan approved) and the leaf
+// 0102 (plan under review); 0103 has no plan.
+void buildCompany(ReportFixture &f)
+{
+    const auto d = &ReportFixture::day;
+    f.department(QStringLiteral("01"), QStringLiteral("物业一部"));
+    f.department(Dept, QStringLiteral("锦绣花园"), QStringLiteral("01"));
+    f.department(QStringLiteral("0102"), QStringLiteral("翠湖苑"), QStringLiteral("01"));
+    f.department(QStringLiteral("0103"), QStringLiteral("新城"), QStringLiteral("01"));
+    f.department(QStringLiteral("02"), QStringLiteral("物业二部"));
+
+    const qint64 sys = f.plan(Plan, Dept, QStringLiteral("2026"));
+    const QVariant none;
+    f.account(sys, Plan, 1, QStringLiteral("5101"), QStringLiteral("办公费"), QStringLiteral("支出预算"), none, 200);
+    f.account(sys, Plan, 2, QStringLiteral("4101"), QStringLiteral("物业费收入"), QStringLiteral("收入预算"), none, 0);
+    f.account(sys, Plan, 3, QStringLiteral("2101"), QStringLiteral("代收水电费"), QStringLiteral("代收代付"), none, 0);
+    f.account(sys, Plan, 4, QStringLiteral("510101"), QStringLiteral("  差旅费 "), QStringLiteral("支出预算"), none, 100);
+    f.account(sys, Plan, 5, QStringLiteral("9999"), QStringLiteral(" 其他 "), none, none, 0);
+    f.account(sys, Plan, 6, QStringLiteral("8001"), QStringLiteral("经营结果"), none, QStringLiteral("R7E-R1E"), 0);
+    f.account(sys, Plan, 7, QStringLiteral("8002"), QStringLiteral("收入合计"), none, QStringLiteral("R2E+R3E"), 290);
+
+    const qint64 sys2 = f.plan(QStringLiteral("P2026-0102"), QStringLiteral("0102"), QStringLiteral("2026"), false);
+    f.account(sys2, QStringLiteral("P2026-0102"), 1, QStringLiteral("5101"), QStringLiteral("办公费"), QStringLiteral("支出预算"));
+
+    // Office costs 5101: monthly 12 + 8 + 4 (allocated) + 5 (personnel) + 10 (material) - 3 (invoice) = 36;
+    // year to date adds a 分摊 claim of 7 paid in March and a February claim of 7: 50.
+    ReportFixture::Claim c;
+    c.dept = Dept;
+    c.account = QStringLiteral("5101");
+    c.amount = 12;
+    c.paid = d(2026, 3, 5);
+    f.claim(c);
+    ReportFixture::Claim noApproval = c;
+    noApproval.amount = 8;
+    noApproval.approved = 0;
+    noApproval.approvedOn = QVariant();
+    f.claim(noApproval);
+    ReportFixture::Claim split = c;
+    split.amount = 7;
+    split.form = QStringLiteral("分摊");
+    f.claim(split);
+    ReportFixture::Claim february = c;
+    february.amount = 7;
+    february.paid = d(2026, 2, 10);
+    f.claim(february);
+    // Claims that never count.
+    ReportFixture::Claim bad = c;
+    bad.amount = 1000;
+    bad.voided = d(2026, 3, 6);
+    f.claim(bad);
+    bad = c;
+    bad.amount = 2000;
+    bad.returned = 1;
+    f.claim(bad);
+    bad = c;
+    bad.amount = 3000;
+    bad.type = QStringLiteral("向公司借款");
+    f.claim(bad);
+    bad = c;
+    bad.amount = 4000;
+    bad.approved = 0;
+    f.claim(bad);
+    bad = c;
+    bad.amount = 5000;
+    bad.paid = QVariant();
+    f.claim(bad);
+    bad = c;
+    bad.amount = 6000;
+    bad.type = QStringLiteral("非预算");
+    f.claim(bad);
+    bad = c;
+    bad.amount = 7000;
+    bad.paid = d(2026, 4, 1);
+    f.claim(bad);
+    // An allocation: department 02's claim paid in March generated a claim of 0101.
+    ReportFixture::Claim allocated = c;
+    allocated.dept = QStringLiteral("02");
+    allocated.amount = 999;
+    allocated.form = QStringLiteral("分摊");
+    const qint64 a = f.claim(allocated);
+    f.allocation(a, Dept, QStringLiteral("5101"), 4, QStringLiteral("1"));
+    // An allocation whose claim was paid in April counts nowhere in March.
+    ReportFixture::Claim later = allocated;
+    later.paid = d(2026, 4, 2);
+    f.allocation(f.claim(later), Dept, QStringLiteral("5101"), 400, QStringLiteral("2"));
+
+    f.personnel(Dept, QStringLiteral("5101"), 5, d(2026, 3, 15));
+    f.personnel(Dept, QStringLiteral("5101"), 600, d(2026, 3, 15), 0);
+    f.personnel(Dept, QStringLiteral("5101"), 700, d(2026, 4, 15));
+    f.material(Dept, QStringLiteral("5101"), 10, d(2026, 3, 20));
+    f.material(Dept, QStringLiteral("5101"), 800, d(2026, 3, 20), 0);
+    f.material(QStringLiteral("02"), QStringLiteral("5101"), 900, d(2026, 3, 20));
+
+    auto inv = ReportFixture::makeInvoice(QStringLiteral("F1"), Dept, d(2026, 3, 3));
+    const qint64 i1 = f.invoice(inv);
+    f.invoiceLine(i1, inv, QStringLiteral("5101"), 3);
+    f.invoiceLine(i1, inv, QStringLiteral("4101"), 100);
+    f.invoiceLine(i1, inv, QStringLiteral("2101"), 50);
+    auto jan = ReportFixture::makeInvoice(QStringLiteral("F2"), Dept, d(2026, 1, 3));
+    f.invoiceLine(f.invoice(jan), jan, QStringLiteral("4101"), 60);
+
+    // Income 4101: 100 - 20 = 80 in March, 160 - 20 = 140 to date.
+    ReportFixture::Claim refund = c;
+    refund.account = QStringLiteral("4101");
+    refund.amount = 20;
+    f.claim(refund);
+    // Collected on behalf 2101: 50 - 45 = 5.
+    ReportFixture::Claim paidOn = c;
+    paidOn.account = QStringLiteral("2101");
+    paidOn.amount = 45;
+    f.claim(paidOn);
+    // An account without a kind gets no amount.
+    ReportFixture::Claim other = c;
+    other.account = QStringLiteral("9999");
+    other.amount = 11;
+    f.claim(other);
+}
+
+QStringList rowTexts(const GridModel &g, int row)
+{
+    QStringList out;
+    for (int c = 1; c <= 8; ++c)
+        out << g.TextMatrix(row, c);
+    return out;
+}
+
+} // namespace
+
+class ReportRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    ReportFixture f;
+    std::unique_ptr<Database> conn;
+
+    RunResult run(GridModel &grid, RecordingMessenger &messages, const QString &dept = Dept,
+                  const QString &month = QStringLiteral("03"), Database *db = nullptr)
+    {
+        return runReportForDepartment(db ? *db : *conn, dept, QStringLiteral("2026"), month, grid, messages);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        buildCompany(f);
+        conn = f.db.open();
+    }
+
+    void figures_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("height");
+        QTest::newRow("expense: every source, ratio 50 of 200")
+            << 1 << QStringList{"1", "5101", "办公费", "36.00", "50.00", "200.00", "25.00%", "支出预算"} << 0;
+        QTest::newRow("income: invoices less claims, budget 0")
+            << 2 << QStringList{"2", "4101", "物业费收入", "80.00", "140.00", "", "", "收入预算"} << 0;
+        QTest::newRow("collected on behalf stays visible")
+            << 3 << QStringList{"3", "2101", "代收水电费", "5.00", "5.00", "", "", "代收代付"} << 300;
+        QTest::newRow("six-character code: indented, no documents, YTD 0")
+            << 4 << QStringList{"4", "510101", "      差旅费", "0.00", "0.00", "100.00", "", "支出预算"} << 0;
+        QTest::newRow("four-character code keeps its name, no kind no amount")
+            << 5 << QStringList{"5", "9999", " 其他 ", "", "", "", "", ""} << 0;
+        QTest::newRow("formula referring to a row below")
+            << 6 << QStringList{"6", "8001", "经营结果", "49.00", "95.00", "", "", "公式=R7E-R1E"} << 300;
+        QTest::newRow("formula with ratio")
+            << 7 << QStringList{"7", "8002", "收入合计", "85.00", "145.00", "290.00", "50.00%", "公式=R2E+R3E"} << 300;
+    }
+    void figures()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, texts);
+        QFETCH(int, height);
+        GridModel grid;
+        RecordingMessenger messages;
+        const RunResult result = run(grid, messages);
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(int(result.outcome), int(RunOutcome::Completed));
+        QCOMPARE(grid.Rows(), 8);
+        QCOMPARE(rowTexts(grid, row), texts);
+        QCOMPARE(grid.RowHeight(row), height);
+    }
+
+    void stylingAndContext()
+    {
+        GridModel grid;
+        RecordingMessenger messages;
+        const RunResult result = run(grid, messages);
+        QCOMPARE(result.planNumber, Plan);
+        QCOMPARE(grid.Tag(), Plan);
+        QVERIFY(grid.Visible());
+        QVERIFY(grid.Redraw());
+        for (int row = 1; row < grid.Rows(); ++row) {
+            const bool formula = row >= 6;
+            QCOMPARE(grid.pictureAt(row, 0), formula ? int(PictureCollapsed) : int(NoPicture));
+            if (formula)
+                QCOMPARE(grid.pictureAlignmentAt(row, 0), int(AlignCenterCenter));
+            QCOMPARE(grid.TextMatrix(row, 9), grid.TextMatrix(row, 10));
+            for (int col = 1; col <= 10; ++col) {
+                const bool painted = formula && col >= 2 && col <= 8;
+                QCOMPARE(grid.foreColorAt(row, col), painted ? gridRgb(0, 0, 255) : GridColor(0));
+                QCOMPARE(grid.backColorAt(row, col), painted ? gridRgb(100, 255, 255) : GridColor(0));
+                QCOMPARE(grid.boldAt(row, col), formula && (col == 2 || col == 3));
+            }
+        }
+    }
+
+    void monthlyLeavesOutYearToDateDocuments()
+    {
+        // February: only the February claim (7) for 5101; the March 分摊 claim counts in neither column.
+        GridModel grid;
+        RecordingMessenger messages;
+        run(grid, messages, Dept, QStringLiteral("02"));
+        QCOMPARE(grid.TextMatrix(1, 4), QStringLiteral("7.00"));
+        QCOMPARE(grid.TextMatrix(1, 5), QStringLiteral("7.00"));
+        QCOMPARE(grid.TextMatrix(2, 4), QStringLiteral("0.00"));
+        QCOMPARE(grid.TextMatrix(2, 5), QStringLiteral("60.00"));
+    }
+
+    void planMessagesLeaveTheGrid_data()
+    {
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no plan") << "0103" << int(RunOutcome::NoPlan)
+                                 << QStringLiteral("部门【新城】的【2026】年度预算计划不存在！\r\n请在预算管理系统中检查设置");
+        QTest::newRow("under review") << "0102" << int(RunOutcome::PlanUnderReview)
+                                      << QStringLiteral("部门【翠湖苑】的【2026】年度预算计划尚在审核中！");
+    }
+    void planMessagesLeaveTheGrid()
+    {
+        QFETCH(QString, dept);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        GridModel grid;
+        RecordingMessenger messages;
+        run(grid, messages);
+        const QString before = grid.TextMatrix(1, 4) + grid.TextMatrix(7, 5);
+
+        // The window's run keeps the grid of the earlier report.
+        StatisticsObserver silent;
+        messages.entries.clear();
+        const RunResult named = runStatistics(
+            *conn, grid, messages,
+            ReportTarget{dept, dept == QLatin1String("0103") ? QStringLiteral("新城") : QStringLiteral("翠湖苑"), false},
+            ReportPeriod{QStringLiteral("2026"), QStringLiteral("03")}, silent);
+        QCOMPARE(int(named.outcome), outcome);
+        QCOMPARE(messages.texts(), QStringList{message});
+        QCOMPARE(grid.Rows(), 8);
+        QCOMPARE(grid.TextMatrix(1, 4) + grid.TextMatrix(7, 5), before);
+        QCOMPARE(grid.Tag(), Plan);
+    }
+
+    void departmentWithChildren()
+    {
+        GridModel grid;
+        RecordingMessenger messages;
+        run(grid, messages);
+        QCOMPARE(grid.Rows(), 8);
+        const RunResult result = run(grid, messages, QStringLiteral("01"));
+        QCOMPARE(int(result.outcome), int(RunOutcome::HasSubDepartments));
+        QCOMPARE(grid.Rows(), 1);
+        QCOMPARE(messages.texts().size(), 1);
+    }
+
+    void unknownDepartment()
+    {
+        GridModel grid;
+        RecordingMessenger messages;
+        const RunResult result = run(grid, messages, QStringLiteral("77"));
+        QCOMPARE(int(result.outcome), int(RunOutcome::UnknownDepartment));
+        QCOMPARE(messages.texts().size(), 1);
+    }
+
+    void failingStatement_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("rowsWithMonthly");
+        QTest::newRow("plan") << "预算计划.审核通过=1" << "读取预算计划" << 0;
+        QTest::newRow("monthly sums") << "= '202603' GROUP BY 科目代号" << "计算月度执行数" << 0;
+        QTest::newRow("year-to-date income of 2101")
+            << "科目代号='2101' and (CONVERT(nvarchar(6), 票据.收款日期, 112) between" << "计算本年累计执行数" << 6;
+    }
+    void failingStatement()
+    {
+        QFETCH(QString, marker);
+        QFETCH(QString, step);
+        QFETCH(int, rowsWithMonthly);
+        FailingDatabase failing(*conn, marker);
+        GridModel grid;
+        RecordingMessenger messages;
+        const RunResult result = run(grid, messages, Dept, QStringLiteral("03"), &failing);
+        QCOMPARE(int(result.outcome), int(RunOutcome::Failed));
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().contains(step), qPrintable(messages.texts().first()));
+        QVERIFY(messages.texts().first().contains(QStringLiteral("连接已断开")));
+        QVERIFY(grid.Visible());
+        QVERIFY(grid.Redraw());
+        int filled = 0;
+        for (int row = 1; row < grid.Rows(); ++row)
+            filled += grid.TextMatrix(row, 4).isEmpty() ? 0 : 1;
+        QCOMPARE(filled, rowsWithMonthly);
+    }
+
+    void statementCount()
+    {
+        // plan, accounts, budgets; per column one main statement and the
+        // income of the five ordinary accounts (4101 is an unmapped income
+        // account: mapping rows and its plain statement).
+        CountingDatabase counting(*conn);
+        GridModel grid;
+        报表表格初始化(grid);
+        RecordingMessenger messages;
+        StatisticsObserver silent;
+        runStatistics(counting, grid, messages, ReportTarget{Dept, QStringLiteral("锦绣花园"), false},
+                      ReportPeriod{QStringLiteral("2026"), QStringLiteral("03")}, silent);
+        QCOMPARE(counting.count(), 3 + 2 * (1 + 6));
+    }
+};
+
+// Failures inside the run that come from the data rather than the database.
+class ReportRunDataFaultTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void faults_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("formula that cannot be evaluated") << 0 << QStringList{"8001", "R1E/0", "公式"};
+        QTest::newRow("序 outside the grid") << 1 << QStringList{"5102", "序", "9"};
+        QTest::newRow("formula naming a row outside the grid") << 2 << QStringList{"8001", "R12E+1"};
+        QTest::newRow("more budget details than accounts") << 3 << QStringList{"6001"};
+    }
+    void faults()
+    {
+        QFETCH(int, fault);
+        QFETCH(QStringList, mentions);
+        ReportFixture f;
+        f.department(Dept, QStringLiteral("锦绣花园"));
+        const qint64 sys = f.plan(Plan, Dept, QStringLiteral("2026"));
+        f.account(sys, Plan, 1, QStringLiteral("5101"), QStringLiteral("办公费"), QStringLiteral("支出预算"), QVariant(), 10);
+        const QString formula = fault == 2 ? QStringLiteral("R12E+1") : QStringLiteral("R1E/0");
+        f.account(sys, Plan, 2, QStringLiteral("8001"), QStringLiteral("合计"), QVariant(),
+                  fault == 0 || fault == 2 ? QVariant(formula) : QVariant(QStringLiteral("R1E")));
+        if (fault == 1) {
+            f.db.insert(QStringLiteral("预算体系明细表"), {{QStringLiteral("体系ID"), sys},
+                                                         {QStringLiteral("序"), 3},
+                                                         {QStringLiteral("明细科目代号"), QStringLiteral("5102")},
+                                                         {QStringLiteral("科目名称"), QStringLiteral("杂费")}});
+            f.budgetDetail(Plan, 9, QStringLiteral("5102"), QStringLiteral("支出预算"), QVariant(), 0);
+        }
+        if (fault == 3)
+            f.budgetDetail(Plan, 3, QStringLiteral("6001"), QStringLiteral("支出预算"), QVariant(), 5);
+        auto conn = f.db.open();
+        GridModel grid;
+        RecordingMessenger messages;
+        const RunResult result =
+            runReportForDepartment(*conn, Dept, QStringLiteral("2026"), QStringLiteral("03"), grid, messages);
+        QCOMPARE(int(result.outcome), int(RunOutcome::Failed));
+        QCOMPARE(messages.texts().size(), 1);
+        for (const QString &m : mentions)
+            QVERIFY2(messages.texts().first().contains(m), qPrintable(messages.texts().first()));
+        QVERIFY(grid.Visible());
+        QVERIFY(grid.Redraw());
+        QCOMPARE(grid.TextMatrix(1, 2), QStringLiteral("5101"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        ReportRunTest t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        ReportRunDataFaultTest t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "report_run_test.moc"
