@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace kestrova::demo {
+
+class RowSink;
+
+// Generates the demo company into a sink: the report years are currentYear
+// and the two before.  The same (scale, seed, currentYear) always yields the
+// same rows in the same order.  scale multiplies the documents, never the
+// organisation or the charts of accounts.
+void generateDemo(RowSink &sink, int scale, quint32 seed, int currentYear);
+
+// Builds the demo as a SQLite file.  The file is written under a temporary
+// name next to `path` and renamed when complete, so an interrupted run never
+// leaves a half-made database at `path`.  Throws std::runtime_error (also
+// when `path` exists already) and std::invalid_argument for a bad scale or year.
+void createDemoDatabase(const QString &path, int scale = 1, quint32 seed = 1,
+                        int currentYear = QDate::currentDate().year());
+
+// Writes the T-SQL DDL and INSERTs of the same demo to `path` (UTF-8).
+void writeDemoTsql(const QString &path, int scale = 1, quint32 seed = 1,
+                   int currentYear = QDate::currentDate().year());
+
+// Accepted ranges of the arguments (the report years run from 2000 to 2079).
+inline constexpr int demoMaxScale = 100;
+inline constexpr int demoMinYear = 2002;
+inline constexpr int demoMaxYear = 2079;
+
+} // namespace kestrova::demo

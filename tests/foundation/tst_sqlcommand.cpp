@@ -1,0 +1,111 @@
+#include "SqliteFixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The headless tool as support staff run it: the built kestrova-report.
+class SqlCommandTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void issueExample_data();
+    void issueExample();
+    void nullsTabsAndLineBreaks();
+    void errorsGoToStderr_data();
+    void errorsGoToStderr();
+    void withoutDbTheSettingsAreUsed();
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Run run(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KESTROVA_REPORT_EXE), args);
+        if (!p.waitForFinished(60000))
+            qWarning("kestrova-report did not finish");
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+void SqlCommandTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_path = m_dir.filePath(u"some.sqlite"_qs);
+    QVERIFY(writeSqliteFile(m_path, {u"create table 票据(ID integer, 地址 text, 付款人 text)"_qs,
+                                     u"insert into 票据 values (1, '一号楼', '张三'), (2, NULL, 'x')"_qs}));
+}
+
+void SqlCommandTest::issueExample_data()
+{
+    QTest::addColumn<QString>("db");
+    QTest::newRow("path") << m_path;
+    QTest::newRow("connection string") << u"Provider=SQLite;Data Source="_qs + m_path;
+}
+
+void SqlCommandTest::issueExample()
+{
+    QFETCH(QString, db);
+    const Run r = run({u"--db"_qs, db, u"sql"_qs,
+                       u"select N'甲' as x, CONVERT(nvarchar(6), '2024-03-05 10:00:00', 112) as ym, len('ab  ') as l, "
+                       u"'a'+' '+'b' as s"_qs});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, u"x\tym\tl\ts\n甲\t202403\t2\ta b\n"_qs);
+}
+
+void SqlCommandTest::nullsTabsAndLineBreaks()
+{
+    const Run r = run({u"--db"_qs, m_path, u"sql"_qs,
+                       u"select ID, 票据.地址+' '+票据.付款人 as 摘要, 'a'+char(9)+'b'+char(13)+char(10)+'c'+char(10)+'d' as t "
+                       u"from 票据 order by ID"_qs});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, u"ID\t摘要\tt\n1\t一号楼 张三\ta b c d\n2\t\ta b c d\n"_qs);
+}
+
+void SqlCommandTest::errorsGoToStderr_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("bad statement") << QStringList{u"--db"_qs, m_path, u"sql"_qs, u"select 列 from 不存在的表"_qs}
+                                   << u"不存在的表"_qs;
+    QTest::newRow("write refused") << QStringList{u"--db"_qs, m_path, u"sql"_qs, u"delete from 票据"_qs}
+                                   << u"readonly"_qs;
+    QTest::newRow("missing file") << QStringList{u"--db"_qs, u"/nonexistent/x.sqlite"_qs, u"sql"_qs, u"select 1"_qs}
+                                  << u"/nonexistent/x.sqlite"_qs;
+    QTest::newRow("no statement") << QStringList{u"--db"_qs, m_path, u"sql"_qs} << u"usage"_qs;
+}
+
+void SqlCommandTest::errorsGoToStderr()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, named);
+    const Run r = run(args);
+    QVERIFY(r.exitCode > 0);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains(named, Qt::CaseInsensitive), qPrintable(r.err));
+}
+
+void SqlCommandTest::withoutDbTheSettingsAreUsed()
+{
+    // An empty configuration directory: the four settings read as empty.
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_qs, home.path());
+    env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
+    const Run r = run({u"sql"_qs, u"select 1"_qs}, env);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(u"Data Source"_qs), qPrintable(r.err));
+}
+
+QTEST_GUILESS_MAIN(SqlCommandTest)
+#include "tst_sqlcommand.moc"
