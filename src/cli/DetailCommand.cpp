@@ -1,11 +1,150 @@
 #include "cli/Commands.h"
 
+#include "compute/DetailListing.h"
+#include "compute/StatisticsRun.h"
+#include "foundation/Messenger.h"
+#include "report/GridModel.h"
+#include "report/ReportGridLayout.h"
+
+#include <QRegularExpression>
+
 namespace kestrova::cli {
 
-int runDetailCommand(CliContext &context, const QStringList &)
+namespace {
+
+// What the window would show in a message box goes to stderr.
+class StderrMessenger : public Messenger {
+public:
+    explicit StderrMessenger(QTextStream &err) : m_err(err) {}
+    void inform(const QString &text, const QString &, MessageIcon) override { m_err << text << "\n"; }
+    bool askYesNo(const QString &text, const QString &caption) override
+    {
+        inform(text, caption, MessageIcon::Information);
+        return false;
+    }
+
+private:
+    QTextStream &m_err;
+};
+
+struct DetailArgs {
+    QString dept;
+    QString year;
+    QString month;
+    QString account;
+    bool yearToDate = false;
+};
+
+// Returns an error text, empty when the arguments are complete and valid.
+QString parseDetailArgs(const QStringList &args, DetailArgs &out)
 {
-    context.err << "kestrova-report: this command is not available yet\n";
-    return 2;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--ytd")) {
+            out.yearToDate = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return QStringLiteral("option %1 needs a value").arg(a);
+        const QString value = args.at(++i);
+        if (a == QLatin1String("--dept"))
+            out.dept = value;
+        else if (a == QLatin1String("--year"))
+            out.year = value;
+        else if (a == QLatin1String("--month"))
+            out.month = value;
+        else if (a == QLatin1String("--account"))
+            out.account = value;
+        else
+            return QStringLiteral("unknown option %1").arg(a);
+    }
+    if (out.dept.isEmpty() || out.year.isEmpty() || out.month.isEmpty() || out.account.isEmpty())
+        return QStringLiteral("detail needs --dept CODE --year YYYY --month MM --account CODE [--ytd]");
+    if (!QRegularExpression(QStringLiteral("^\\d{4}$")).match(out.year).hasMatch())
+        return QStringLiteral("--year must be four digits");
+    bool ok = false;
+    const int month = out.month.toInt(&ok);
+    if (!ok || month < 1 || month > 12)
+        return QStringLiteral("--month must be 01 to 12");
+    out.month = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+    return QString();
+}
+
+// The report row of the account: its code in column 2.
+int accountRow(const GridModel &report, const QString &code)
+{
+    for (int r = 1; r < report.Rows(); ++r)
+        if (report.TextMatrix(r, 2) == code)
+            return r;
+    return -1;
+}
+
+QString tsvCell(QString text)
+{
+    // A tab or line break inside a cell would shift every column after it.
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+int runDetailCommand(CliContext &context, const QStringList &args)
+{
+    DetailArgs detail;
+    const QString problem = parseDetailArgs(args, detail);
+    if (!problem.isEmpty()) {
+        context.err << "kestrova-report: " << problem << "\n";
+        return 2;
+    }
+    std::unique_ptr<Database> db;
+    try {
+        db = openCliDatabase(context);
+    } catch (const DbError &e) {
+        context.err << "kestrova-report: " << e.description() << "\n";
+        return 1;
+    }
+
+    // The account's name and kind come from its report row, as in the window.
+    StderrMessenger messenger(context.err);
+    GridModel report;
+    const RunResult run = runReportForDepartment(*db, detail.dept, detail.year, detail.month, report, messenger);
+    if (run.outcome != RunOutcome::Completed)
+        return 1;
+    const int row = accountRow(report, detail.account);
+    if (row < 0) {
+        context.err << "kestrova-report: 科目 " << detail.account << " 不在部门 " << detail.dept << " 的报表中\n";
+        return 1;
+    }
+    const DetailAccount account{detail.account, report.TextMatrix(row, 3), detail.dept, report.TextMatrix(row, 8)};
+
+    GridModel grid;
+    明细表格初始化(grid);
+    // The designed text of the formula line: what the window shows until a
+    // listing finds documents.
+    QString formulaLine = QStringLiteral("月度执行数计算公式");
+    try {
+        const ReportPeriod period{detail.year, detail.month};
+        const auto line = detail.yearToDate
+            ? 累计执行明细(grid, *db, period, account, &GridModel::estimateTextWidth)
+            : 月度执行明细(grid, *db, period, account, &GridModel::estimateTextWidth);
+        if (line)
+            formulaLine = *line;
+    } catch (const DbError &e) {
+        context.err << "kestrova-report: 科目 " << account.code << " " << account.name.trimmed()
+                    << " 的明细无法列出: " << e.description() << "\n";
+        return 1;
+    }
+
+    for (int r = 0; r < grid.Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.Cols(); ++c)
+            cells << tsvCell(grid.TextMatrix(r, c));
+        context.out << cells.join(QLatin1Char('\t')) << "\n";
+    }
+    context.out << formulaLine << "\n";
+    return 0;
 }
 
 } // namespace kestrova::cli

@@ -55,6 +55,14 @@ void GridModel::touchLayout()
         m_pendingLayout = true;
 }
 
+void GridModel::touchSelection()
+{
+    if (m_redraw)
+        Q_EMIT selectionChanged();
+    else
+        m_pendingContent = true;
+}
+
 void GridModel::setRows(int rows)
 {
     if (rows < 0)
@@ -126,6 +134,7 @@ void GridModel::setRow(int r)
     checkRow(r);
     m_row = r;
     m_rowSel = r;
+    touchSelection();
 }
 
 void GridModel::setCol(int c)
@@ -133,20 +142,21 @@ void GridModel::setCol(int c)
     checkCol(c);
     m_col = c;
     m_colSel = c;
+    touchSelection();
 }
 
 void GridModel::setColSel(int c)
 {
     checkCol(c);
     m_colSel = c;
-    touchContent();
+    touchSelection();
 }
 
 void GridModel::setRowSel(int r)
 {
     checkRow(r);
     m_rowSel = r;
-    touchContent();
+    touchSelection();
 }
 
 QString GridModel::TextMatrix(int r, int c) const
@@ -244,7 +254,10 @@ void GridModel::setCellPictureAlignment(int code)
 
 void GridModel::setRedraw(bool on)
 {
+    const bool was = m_redraw;
     m_redraw = on;
+    if (was != on)
+        Q_EMIT redrawChanged(on);
     if (!on)
         return;
     if (m_pendingLayout) {
@@ -302,8 +315,14 @@ void GridModel::setFormatString(const QString &format)
         // Sized to the caption with the grid's cell margins, as the control does.
         m_colWidths[c] = m_measure(caption) + 120;
     }
-    m_pendingLayout = true;
-    setRedraw(oldRedraw);
+    m_redraw = oldRedraw;
+    if (m_redraw) {
+        m_pendingLayout = false;
+        m_pendingContent = false;
+        Q_EMIT layoutChanged();
+    } else {
+        m_pendingLayout = true;
+    }
 }
 
 } // namespace kestrova

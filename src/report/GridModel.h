@@ -114,6 +114,10 @@ Q_SIGNALS:
     // Rows, columns, widths, heights or fixed rows changed (coalesced while Redraw is off).
     void layoutChanged();
     void visibleChanged(bool visible);
+    // Redraw switched on or off: a view keeps showing its last picture while off.
+    void redrawChanged(bool on);
+    // Row, Col, RowSel or ColSel moved (coalesced into contentChanged while Redraw is off).
+    void selectionChanged();
 
 private:
     struct Cell {
@@ -130,6 +134,7 @@ private:
     void checkRow(int r) const;
     void touchContent();
     void touchLayout();
+    void touchSelection();
 
     int m_rows = 2;
     int m_cols = 2;
