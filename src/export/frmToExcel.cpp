@@ -1,11 +1,11 @@
 #include "export/frmToExcel.h"
 
 #include "export/ColumnAutoWidth.h"
-#include "export/ColumnChoiceView.h"
 #include "export/ExportError.h"
 #include "export/GridExport.h"
 #include "foundation/CenterInMainWindow.h"
 #include "foundation/Messenger.h"
+#include "report/GridView.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -106,10 +106,11 @@ frmToExcel::frmToExcel(Messenger &messenger, QWidget *mainClientArea, QWidget *p
     m_grid1.setCols(1);
     m_grid1.setFixedRows(1);
     m_grid1.setFixedCols(0);
-    m_grid1View = new ColumnChoiceView(m_grid1, this);
+    m_grid1View = new GridView(this);
     m_grid1View->setObjectName(QStringLiteral("Grid1"));
-    connect(m_grid1View, &ColumnChoiceView::gridClicked, this, [this] { Grid1_Click(); });
-    connect(m_grid1View, &ColumnChoiceView::gridDoubleClicked, this, [this] { Grid1_DblClick(); });
+    m_grid1View->setModel(&m_grid1);
+    connect(m_grid1View, &GridView::cellClicked, this, [this] { Grid1_Click(); });
+    connect(m_grid1View, &GridView::cellDoubleClicked, this, [this] { Grid1_DblClick(); });
 
     m_statusBar1 = new QStatusBar(this);
     m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -19,7 +19,7 @@ class QUrl;
 
 namespace kestrova {
 
-class ColumnChoiceView;
+class GridView;
 class Messenger;
 
 // The export window: the user picks the columns of a grid, the file, the
@@ -53,7 +53,7 @@ public:
     QPushButton *Command1() const { return m_command1; }
     QCheckBox *Check1() const { return m_check1; }
     GridModel &Grid1() { return m_grid1; }
-    ColumnChoiceView *Grid1View() const { return m_grid1View; }
+    GridView *Grid1View() const { return m_grid1View; }
     QToolBar *Toolbar1() const { return m_toolbar1; }
     QAction *toolbarButton(const QString &key) const;
     QStatusBar *StatusBar1() const { return m_statusBar1; }
@@ -92,7 +92,7 @@ private:
     QLineEdit *m_text1[3] = {};
     QPushButton *m_command1 = nullptr;
     QCheckBox *m_check1 = nullptr;
-    ColumnChoiceView *m_grid1View = nullptr;
+    GridView *m_grid1View = nullptr;
     QStatusBar *m_statusBar1 = nullptr;
 
     FileChooser m_chooseFile;

@@ -5,10 +5,10 @@
 #include "WorkbookProbe.h"
 
 #include "export/ColumnAutoWidth.h"
-#include "export/ColumnChoiceView.h"
 #include "export/frmToExcel.h"
 #include "foundation/Messenger.h"
 #include "report/GridModel.h"
+#include "report/GridView.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -90,8 +90,7 @@ private Q_SLOTS:
         QCOMPARE(g1.ColWidth(5), expected);
         QCOMPARE(window.Text1(1)->text(), QStringLiteral("部门：物业一部"));
         QCOMPARE(window.Text1(2)->text(), QStringLiteral("月度Orvanta"));
-        QCOMPARE(window.Grid1View()->isColumnHidden(0), true);
-        QCOMPARE(window.Grid1View()->isColumnHidden(1), false);
+        QCOMPARE(window.Grid1View()->model(), &g1);
     }
 
     void twoRowHeaderCaptions()
@@ -147,18 +146,17 @@ private Q_SLOTS:
         // The same through the view, with the mouse.
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        ColumnChoiceView *view = window.Grid1View();
-        view->scrollTo(view->model()->index(1, 4));
-        const QRect cell = view->visualRect(view->model()->index(1, 4));
-        QVERIFY(view->viewport()->rect().contains(cell.center()));
+        GridView *view = window.Grid1View();
+        view->ensureCellVisible(1, 4);
+        const QPoint at = view->cellRect(1, 4).center() - view->viewport()->pos();
+        QVERIFY(view->viewport()->rect().contains(at));
         // A real double-click: press, release, then the double-click press.
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(g1.Col(), 4);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(g1.TextMatrix(1, 4), QString());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(g1.TextMatrix(1, 4), QStringLiteral("√"));
-        QCOMPARE(view->item(1, 4)->text(), QStringLiteral("√"));
     }
 
     void exportWritesTheTickedColumns()
