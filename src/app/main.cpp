@@ -3,6 +3,7 @@
 #include "login/HandOff.h"
 #include "login/StartOptions.h"
 #include "mainwin/ReportWindow.h"
+#include "report/OrvantaFactory.h"
 
 #if __has_include("demo/DemoDatabase.h")
 #include "demo/DemoDatabase.h"
@@ -75,7 +76,7 @@ int main(int argc, char *argv[])
     if (options.demo)
         shellOptions.loginConnectionString = demoConnectionString;
     // The report window opened by the menu entry 部门月度Orvanta.
-    shellOptions.reportWindowFactory = kestrova::placeholderReportWindow;
+    shellOptions.reportWindowFactory = kestrova::orvantaReportWindow;
 
     kestrova::Shell shell(messenger, shellOptions);
     if (!options.commandLine.isEmpty() && !kestrova::parseHandOff(options.commandLine))

@@ -120,9 +120,12 @@ QString executionAmountsSql(const ReportPeriod &period, const QString &plan, con
 }
 
 void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
-                      const QString &dept, AmountVariant variant)
+                      const QString &dept, AmountVariant variant, IncomeQueries incomeQueries)
 {
     const int amountColumn = variant == AmountVariant::Monthly ? MonthlyColumn : YearToDateColumn;
+    InvoiceLinesOfPeriod lines;
+    if (incomeQueries == IncomeQueries::LinesOnce)
+        lines.load(db, dept, period, variant);
     auto rs = db.open(executionAmountsSql(period, plan, dept, variant));
     grid.setVisible(false);
     for (; !rs->eof(); rs->moveNext()) {
@@ -135,7 +138,10 @@ void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period,
 
         const QString kind = rs->text(QStringLiteral("数据来源"));
         IncomeAccount account{code, kind, rs->isNull(QStringLiteral("公式"))};
-        const double income = invoiceIncome(db, account, dept, period, variant).toDouble();
+        const double income =
+            invoiceIncome(db, account, dept, period, variant,
+                          incomeQueries == IncomeQueries::LinesOnce ? &lines : nullptr)
+                .toDouble();
         const double e = rs->number(QStringLiteral("执行1"));
         const double f = rs->number(QStringLiteral("分摊1"));
         const double p = rs->number(QStringLiteral("人事1"));

@@ -19,6 +19,11 @@ QString materialRequisitionsSql(const ReportPeriod &period, const QString &dept,
 QString executionAmountsSql(const ReportPeriod &period, const QString &plan, const QString &dept,
                             AmountVariant variant);                                  // the main statement
 
+// How the income side reads the plain and non-routine invoice sums: one
+// statement per account, or the department's invoice lines of the period read
+// once (the same sums, far fewer statements).
+enum class IncomeQueries { PerAccount, LinesOnce };
+
 // Raised when a row of the plan's budget details names a grid row (序) the
 // report does not have.
 struct GridRowOutOfRange {
@@ -32,18 +37,18 @@ struct GridRowOutOfRange {
 // hidden while rows are written; a failure leaves it hidden for the caller to
 // restore.  Throws DbError or GridRowOutOfRange.
 void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
-                      const QString &dept, AmountVariant variant);
+                      const QString &dept, AmountVariant variant, IncomeQueries income = IncomeQueries::LinesOnce);
 
 inline void 月度执行数计算(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
-                      const QString &dept)
+                      const QString &dept, IncomeQueries income = IncomeQueries::LinesOnce)
 {
-    executionAmounts(db, grid, period, plan, dept, AmountVariant::Monthly);
+    executionAmounts(db, grid, period, plan, dept, AmountVariant::Monthly, income);
 }
 
 inline void 累计执行数计算(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
-                      const QString &dept)
+                      const QString &dept, IncomeQueries income = IncomeQueries::LinesOnce)
 {
-    executionAmounts(db, grid, period, plan, dept, AmountVariant::YearToDate);
+    executionAmounts(db, grid, period, plan, dept, AmountVariant::YearToDate, income);
 }
 
 } // namespace kestrova

@@ -251,7 +251,7 @@ QString budgetDetailsSql(const QString &plan)
 }
 
 RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, const ReportTarget &target,
-                        const ReportPeriod &period, StatisticsObserver &observer)
+                        const ReportPeriod &period, StatisticsObserver &observer, const RunOptions &options)
 {
     RunResult result;
     observer.statusText(statisticsRunningText());
@@ -305,9 +305,9 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
         grid.setTag(plan);
         result.planNumber = plan;
 
-        runStep(QStringLiteral("计算月度执行数"), [&] { 月度执行数计算(db, grid, period, plan, target.deptCode); });
+        runStep(QStringLiteral("计算月度执行数"), [&] { 月度执行数计算(db, grid, period, plan, target.deptCode, options.income); });
         formulaPass(grid, MonthlyColumn);
-        runStep(QStringLiteral("计算本年累计执行数"), [&] { 累计执行数计算(db, grid, period, plan, target.deptCode); });
+        runStep(QStringLiteral("计算本年累计执行数"), [&] { 累计执行数计算(db, grid, period, plan, target.deptCode, options.income); });
         formulaPass(grid, YearToDateColumn);
         runStep(QStringLiteral("计算预算占比"), [&] { writeRatios(grid); });
         runStep(QStringLiteral("设置报表格式"), [&] {
@@ -329,7 +329,7 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
 }
 
 RunResult runReportForDepartment(Database &db, const QString &deptCode, const QString &year, const QString &month,
-                                 GridModel &grid, Messenger &messenger)
+                                 GridModel &grid, Messenger &messenger, const RunOptions &options)
 {
     RunResult result;
     QVector<DeptNode> nodes;
@@ -351,7 +351,7 @@ RunResult runReportForDepartment(Database &db, const QString &deptCode, const QS
     报表表格初始化(grid);
     StatisticsObserver silent;
     result = runStatistics(db, grid, messenger, ReportTarget{node.code, node.name, node.hasChildren},
-                           ReportPeriod{year, month}, silent);
+                           ReportPeriod{year, month}, silent, options);
     if (result.outcome == RunOutcome::HasSubDepartments) {
         result.message = QStringLiteral("部门【%1】有下级部门，请选择下级部门统计。").arg(node.name);
         messenger.inform(result.message, QString(), MessageIcon::Information);

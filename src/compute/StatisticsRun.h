@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compute/ExecutionAmounts.h"
 #include "compute/ReportPeriod.h"
 
 #include <QString>
@@ -47,6 +48,10 @@ struct RunResult {
     QString message; // the text shown through the Messenger, if any
 };
 
+struct RunOptions {
+    IncomeQueries income = IncomeQueries::LinesOnce;
+};
+
 // Status texts of the run.
 QString statisticsRunningText();
 QString statisticsDoneText();
@@ -64,13 +69,13 @@ QString budgetDetailsSql(const QString &plan);
 // remarks.  Every failure is caught here and shown as one message naming what
 // failed; the grid is then left visible and repainting with what was computed.
 RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, const ReportTarget &target,
-                        const ReportPeriod &period, StatisticsObserver &observer);
+                        const ReportPeriod &period, StatisticsObserver &observer, const RunOptions &options = {});
 
 // The headless entry: finds the department among all current departments as
 // the tree would list them (name, whether it has sub-departments), prepares the
 // grid and runs the statistics.  A department with sub-departments or an
 // unknown code is reported through the Messenger as well.
 RunResult runReportForDepartment(Database &db, const QString &deptCode, const QString &year, const QString &month,
-                                 GridModel &grid, Messenger &messenger);
+                                 GridModel &grid, Messenger &messenger, const RunOptions &options = {});
 
 } // namespace kestrova

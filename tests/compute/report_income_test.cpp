@@ -139,6 +139,44 @@ private Q_SLOTS:
         QCOMPARE(income(QStringLiteral("4121"), QStringLiteral("支出预算"), QStringLiteral("03"), AmountVariant::Monthly), 30.0);
     }
 
+    void invoiceLinesReadOnce()
+    {
+        const ReportPeriod march{QStringLiteral("2026"), QStringLiteral("03")};
+        InvoiceLinesOfPeriod lines;
+        lines.load(*conn, QStringLiteral("0101"), march, AmountVariant::Monthly);
+        QVERIFY(lines.answers(QStringLiteral("4122")));
+        QCOMPARE(lines.plain(QStringLiteral("4122")).toDouble(), 30.0);
+        QCOMPARE(lines.nonRoutine(QStringLiteral("4121")).toDouble(), 20.0);
+        QCOMPARE(lines.plain(QStringLiteral("5101")).toDouble(), 3.0);
+        QVERIFY(lines.answers(QStringLiteral("7777")));
+        QCOMPARE(lines.plain(QStringLiteral("7777")).toDouble(), 0.0);
+        // A code the database might match in another spelling is left to the
+        // per-account statement.
+        QVERIFY(!lines.answers(QStringLiteral("4122 ")));
+        QVERIFY(!lines.answers(QStringLiteral("４１２２")));
+    }
+
+    void codesInTwoSpellingsAreLeftToTheStatement()
+    {
+        ReportFixture g;
+        auto inv = ReportFixture::makeInvoice(QStringLiteral("X1"), QStringLiteral("0101"), ReportFixture::day(2026, 3, 1));
+        const qint64 id = g.invoice(inv);
+        g.invoiceLine(id, inv, QStringLiteral("ab"), 1);
+        g.invoiceLine(id, inv, QStringLiteral("AB"), 2);
+        auto db = g.db.open();
+        const ReportPeriod march{QStringLiteral("2026"), QStringLiteral("03")};
+        InvoiceLinesOfPeriod lines;
+        lines.load(*db, QStringLiteral("0101"), march, AmountVariant::Monthly);
+        QVERIFY(!lines.answers(QStringLiteral("ab")));
+        QVERIFY(!lines.answers(QStringLiteral("AB")));
+        // The answer then is the statement's, whatever the database's comparison.
+        const Money viaStatement = invoiceIncome(*db, IncomeAccount{QStringLiteral("ab"), QStringLiteral("支出预算"), true},
+                                                 QStringLiteral("0101"), march, AmountVariant::Monthly, &lines);
+        const Money direct = invoiceIncome(*db, IncomeAccount{QStringLiteral("ab"), QStringLiteral("支出预算"), true},
+                                           QStringLiteral("0101"), march, AmountVariant::Monthly);
+        QCOMPARE(viaStatement.units(), direct.units());
+    }
+
     void formulaAccountsQueryNothing()
     {
         QCOMPARE(income(QStringLiteral("4122"), QStringLiteral("收入预算"), QStringLiteral("03"), AmountVariant::Monthly,

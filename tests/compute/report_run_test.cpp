@@ -47,9 +47,11 @@ private:
     std::unique_ptr<Database> conn;
 
     RunResult run(GridModel &grid, RecordingMessenger &messages, const QString &dept = Dept,
-                  const QString &month = QStringLiteral("03"), Database *db = nullptr)
+                  const QString &month = QStringLiteral("03"), Database *db = nullptr,
+                  IncomeQueries income = IncomeQueries::LinesOnce)
     {
-        return runReportForDepartment(db ? *db : *conn, dept, QStringLiteral("2026"), month, grid, messages);
+        return runReportForDepartment(db ? *db : *conn, dept, QStringLiteral("2026"), month, grid, messages,
+                                      RunOptions{income});
     }
 
 private Q_SLOTS:
@@ -190,20 +192,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("marker");
         QTest::addColumn<QString>("step");
         QTest::addColumn<int>("rowsWithMonthly");
-        QTest::newRow("plan") << "预算计划.审核通过=1" << "读取预算计划" << 0;
-        QTest::newRow("monthly sums") << "= '202603' GROUP BY 科目代号" << "计算月度执行数" << 0;
-        QTest::newRow("year-to-date income of 2101")
-            << "科目代号='2101' and (CONVERT(nvarchar(6), 票据.收款日期, 112) between" << "计算本年累计执行数" << 6;
+        QTest::addColumn<bool>("perAccount");
+        QTest::newRow("plan") << "预算计划.审核通过=1" << "读取预算计划" << 0 << false;
+        QTest::newRow("monthly sums") << "= '202603' GROUP BY 科目代号" << "计算月度执行数" << 0 << false;
+        QTest::newRow("year-to-date invoice lines")
+            << "票据开票数据.非日常 FROM 票据 INNER JOIN 票据开票数据 ON 票据.ID = 票据开票数据.票据id Where (CONVERT(nvarchar(6), 票据.收款日期, 112) between"
+            << "计算本年累计执行数" << 6 << false;
+        QTest::newRow("year-to-date income of 2101, one statement per account")
+            << "科目代号='2101' and (CONVERT(nvarchar(6), 票据.收款日期, 112) between" << "计算本年累计执行数" << 6 << true;
     }
     void failingStatement()
     {
         QFETCH(QString, marker);
         QFETCH(QString, step);
         QFETCH(int, rowsWithMonthly);
+        QFETCH(bool, perAccount);
         FailingDatabase failing(*conn, marker);
         GridModel grid;
         RecordingMessenger messages;
-        const RunResult result = run(grid, messages, Dept, QStringLiteral("03"), &failing);
+        const RunResult result = run(grid, messages, Dept, QStringLiteral("03"), &failing,
+                                     perAccount ? IncomeQueries::PerAccount : IncomeQueries::LinesOnce);
         QCOMPARE(int(result.outcome), int(RunOutcome::Failed));
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY2(messages.texts().first().contains(step), qPrintable(messages.texts().first()));
@@ -216,19 +224,41 @@ private Q_SLOTS:
         QCOMPARE(filled, rowsWithMonthly);
     }
 
+    void statementCount_data()
+    {
+        QTest::addColumn<bool>("perAccount");
+        QTest::addColumn<int>("statements");
+        // plan, accounts, budgets; per column the main statement and the
+        // mapping rows of 4101 (an income account without mapping), then
+        // either one plain statement for each of the five ordinary accounts
+        // or the department's invoice lines read once.
+        QTest::newRow("one statement per account") << true << 3 + 2 * (1 + 1 + 5);
+        QTest::newRow("invoice lines once") << false << 3 + 2 * (1 + 1 + 1);
+    }
     void statementCount()
     {
-        // plan, accounts, budgets; per column one main statement and the
-        // income of the five ordinary accounts (4101 is an unmapped income
-        // account: mapping rows and its plain statement).
+        QFETCH(bool, perAccount);
+        QFETCH(int, statements);
         CountingDatabase counting(*conn);
         GridModel grid;
-        报表表格初始化(grid);
         RecordingMessenger messages;
-        StatisticsObserver silent;
-        runStatistics(counting, grid, messages, ReportTarget{Dept, QStringLiteral("锦绣花园"), false},
-                      ReportPeriod{QStringLiteral("2026"), QStringLiteral("03")}, silent);
-        QCOMPARE(counting.count(), 3 + 2 * (1 + 6));
+        run(grid, messages, Dept, QStringLiteral("03"), &counting,
+            perAccount ? IncomeQueries::PerAccount : IncomeQueries::LinesOnce);
+        QCOMPARE(counting.count(), 1 + statements); // and the department list
+    }
+
+    void bothWaysOfReadingIncomeAgree()
+    {
+        for (const QString &month : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}) {
+            GridModel once;
+            GridModel perAccount;
+            RecordingMessenger messages;
+            run(once, messages, Dept, month);
+            run(perAccount, messages, Dept, month, nullptr, IncomeQueries::PerAccount);
+            for (int row = 1; row < once.Rows(); ++row)
+                for (int col = 4; col <= 8; ++col)
+                    QCOMPARE(once.TextMatrix(row, col), perAccount.TextMatrix(row, col));
+        }
     }
 };
 
