@@ -1,5 +1,6 @@
 #include "report/OrvantaFactory.h"
 
+#include "export/ReportExportHook.h"
 #include "mainwin/ReportWindow.h"
 #include "report/frmOrvanta.h"
 
@@ -7,7 +8,9 @@ namespace kestrova {
 
 QWidget *orvantaReportWindow(const ReportWindowContext &context)
 {
-    return new frmOrvanta(context.user, context.database, context.messenger);
+    auto *window = new frmOrvanta(context.user, context.database, context.messenger);
+    attachReportExport(*window, context.messenger, &context.mainClientArea);
+    return window;
 }
 
 } // namespace kestrova
