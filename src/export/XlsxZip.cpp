@@ -101,6 +101,11 @@ QByteArray buildZip(const QList<ZipEntry> &entries)
             zip_source_free(data);
             fail();
         }
+        // Deflate's fastest level: worksheets are repetitive markup that
+        // compresses well at any level, and the higher levels cost several
+        // times the time for a few percent of size.
+        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0)
+            fail();
     }
     if (zip_close(archive) != 0)
         fail();
