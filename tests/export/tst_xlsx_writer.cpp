@@ -284,6 +284,33 @@ private Q_SLOTS:
         QCOMPARE(strings(dump[QStringLiteral("data")][s][QStringLiteral("merges")]).size(), 3);
     }
 
+    void awkwardTextsStayAsTheyAre()
+    {
+        GridModel grid;
+        grid.setRows(2);
+        grid.setCols(6);
+        grid.setFixedRows(1);
+        const QStringList texts{QStringLiteral("=SUM(A1:A9)"), QStringLiteral("a\r\nb"), QStringLiteral("x\x01y\x1fz"),
+                                QStringLiteral("  两端空格  "), QString::fromUtf8("\xF0\x9F\x98\x80 ok"),
+                                QStringLiteral("lone") + QChar(0xD800)};
+        fixtures::setRow(grid, 0, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                                   QStringLiteral("e"), QStringLiteral("f")});
+        fixtures::setRow(grid, 1, texts);
+        const QString file = path(QStringLiteral("awkward.xlsx"));
+        QCOMPARE(exportInto(file, grid, QVector<bool>(6, true), QStringLiteral("Awkward")), QString());
+        const QJsonObject dump = probe::dump(file);
+        const QString s = QStringLiteral("Awkward");
+        // A text that looks like a formula stays text; characters XML cannot
+        // carry are dropped; blanks and line breaks are kept.
+        QCOMPARE(cellOf(dump, s, QStringLiteral("A5"))[QStringLiteral("value")].toString(), texts.at(0));
+        QCOMPARE(cellOf(dump, s, QStringLiteral("A5"))[QStringLiteral("type")].toString(), QStringLiteral("s"));
+        QCOMPARE(cellOf(dump, s, QStringLiteral("B5"))[QStringLiteral("value")].toString(), texts.at(1));
+        QCOMPARE(cellOf(dump, s, QStringLiteral("C5"))[QStringLiteral("value")].toString(), QStringLiteral("xyz"));
+        QCOMPARE(cellOf(dump, s, QStringLiteral("D5"))[QStringLiteral("value")].toString(), texts.at(3));
+        QCOMPARE(cellOf(dump, s, QStringLiteral("E5"))[QStringLiteral("value")].toString(), texts.at(4));
+        QCOMPARE(cellOf(dump, s, QStringLiteral("F5"))[QStringLiteral("value")].toString(), QStringLiteral("lone"));
+    }
+
     void untickedColumnShiftsTheOthers()
     {
         GridModel grid;
