@@ -172,6 +172,9 @@ void frmToExcel::Config(GridModel &MGrid, const QString &TableName, const QStrin
         m_grid1.setRedraw(false);
         m_grid1.setCols(cols);
         for (int c = 0; c < cols; ++c) {
+            // A window used again starts from its design widths and alignments.
+            m_grid1.setColWidth(c, GridModel::DefaultColWidth);
+            m_grid1.setColAlignment(c, AlignGeneral);
             m_grid1.setTextMatrix(0, c, MGrid.TextMatrix(0, c));
             m_grid1.setFixedAlignment(c, MGrid.FixedAlignment(c));
             m_grid1.setTextMatrix(1, c, Tick);

@@ -87,6 +87,9 @@ private Q_SLOTS:
         QCOMPARE(exporter->Text1(2)->text(), QStringLiteral("月度Orvanta明细"));
         QCOMPARE(exporter->Grid1().Cols(), detail.Cols());
         QCOMPARE(exporter->Grid1().TextMatrix(0, 1), detail.TextMatrix(0, 1));
+        // Column 0 was hidden for the report; the detail grid's 序 is shown and ticked.
+        QVERIFY(exporter->Grid1().ColWidth(0) > 0);
+        QCOMPARE(exporter->Grid1().TextMatrix(1, 0), QStringLiteral("√"));
 
         // Closed, it is gone; the next export makes a new one.
         exporter->close();
