@@ -30,9 +30,9 @@ const QList<Spec> &residentialChart()
 {
     static const QList<Spec> chart{
         {"0001", "经营利润", 0, "{4000}-{5000}", 0, 0},
-        {"0002", "税金及附加（估算）", 0, "({4001}+{4003}+{4004})*0.066", 0, 0},
+        {"0002", "税金及附加（估算）", 0, "({4001}+{4003}+{4004})*0.012", 0, 0},
         {"0003", "税后经营利润", 0, "{0001}-{0002}", 0, 0},
-        {"0004", "代收代付净额", 'D', "{6000}", 0, 0},
+        {"0004", "代收代付净额", 'D', "{6001}", 0, 0},
         {"4000", "营业收入合计", 'I', "{4001}+{4002}+{4003}+{4004}+{4005}", 0, 0},
         {"4001", "物业服务费收入", 'I', "SUM", 0, 0},
         {"400101", "住宅物业服务费", 'I', nullptr, F | V, 420000, "WY01", "住宅物业服务费"},
@@ -116,7 +116,7 @@ const QList<Spec> &residentialChart()
         {"500902", "税费", 'E', nullptr, C | V, 8000},
         {"500903", "品质提升专项", 'E', nullptr, C, 6000},
         {"500904", "其他支出", 'E', nullptr, C, 2000},
-        {"6000", "代收代付", 'D', "SUM", 0, 0},
+        {"6001", "代收代付", 'D', "SUM", 0, 0},
         {"600101", "代收水费", 'D', nullptr, F | C | V, 80000, "DS01", "代收自来水费"},
         {"600102", "代收电费", 'D', nullptr, F | C, 150000, "DS02", "代收电费"},
         {"600103", "代收燃气费", 'D', nullptr, F | C, 30000, "DS03", "代收燃气费"},
@@ -286,6 +286,8 @@ DemoAccountSystem buildSystem(int id, const QString &code, const QString &name, 
                 if (childCode.size() == a.code.size() + 2 && childCode.startsWith(a.code))
                     parts << ref(childCode);
             }
+            if (parts.isEmpty())
+                throw std::logic_error("demo chart subtotal without sub-accounts: " + a.code.toStdString());
             a.formula = parts.join(QLatin1Char('+'));
         } else if (s.formula) {
             QString f = QString::fromUtf8(s.formula);

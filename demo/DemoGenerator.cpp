@@ -220,9 +220,9 @@ public:
         organisation();
         accountSystems();
         natureMappings();
+        tenants(); // the rent budgets are drawn from the tenants' rents
         for (int y = m_firstYear; y <= m_year; ++y)
             plans(y);
-        tenants();
         rentCollections();
         for (const Dept &d : m_depts) {
             if (d.systemIndex < 0)
@@ -458,6 +458,8 @@ private:
         }
         if (a.monthlyBase == 0)
             return 0;
+        if (a.kind == s("代收代付")) // what stays of the money collected once it is paid on
+            return hundreds(a.monthlyBase * d.size * 0.2 * rng.between(0.9, 1.1));
         double seasonal = 1.0;
         if (a.code == s("500603") && (month <= 2 || month == 12))
             seasonal = 1.8;
@@ -495,7 +497,7 @@ private:
                 settleFormulas(system, months[m]);
             for (int i = 0; i < n; ++i)
                 for (int m = 0; m < 12; ++m)
-                    annual[i] += months[m][i];
+                    annual[i] = money(annual[i] + months[m][i]);
             for (int i = 0; i < n; ++i) {
                 const DemoAccount &a = system.accounts.at(i);
                 if (a.formula.isEmpty() && a.kind.isEmpty()) {
@@ -585,15 +587,18 @@ private:
             QList<Tenant> list;
             const bool commercial = d.kind == DeptKind::Commercial;
             for (int copy = 0; copy < m_scale; ++copy) {
-                const int shops = commercial ? 3 : 3;
-                for (int i = 0; i < shops; ++i) {
+                for (int i = 0; i < 3; ++i) {
                     Tenant t;
                     t.name = pick(rng, companyWords) + pick(rng, shopTrades);
                     t.room = QStringLiteral("%1商铺%2-%3").arg(shortName(d)).arg(rng.between(1, 3)).arg(100 + rng.between(1, 30));
                     t.item = s("ZJ01");
                     t.itemName = s("商铺租金");
                     t.rent = hundreds(rng.between(12000.0, 45000.0) * d.size);
-                    t.pattern = list.isEmpty() ? 0 : rng.between(0, 4);
+                    // The first three shops of a project pay monthly, monthly with
+                    // arrears, and a year in advance, so every collection nature
+                    // shows in every project; later ones choose freely.
+                    static const int firstPatterns[] = {0, 1, 4};
+                    t.pattern = copy == 0 ? firstPatterns[i] : rng.between(0, 4);
                     list << t;
                 }
                 if (commercial)
@@ -815,10 +820,18 @@ private:
 
     QString lineSummary(const DemoAccount &a, int y, int m, Prng &rng) const
     {
-        static const char *const vendors[] = {"（恒泰电梯工程有限公司）", "（洁美保洁服务有限公司）", "（金盾保安服务有限公司）",
-                                              "（绿源园林工程有限公司）", "（市供电局）", "（市自来水公司）",
-                                              "（顺达物流有限公司）", "（中国电信）", "（华辰消防工程有限公司）", ""};
-        return QStringLiteral("%1年%2月%3").arg(y).arg(m).arg(a.name) + (rng.chance(0.6) ? pick(rng, vendors) : QString());
+        // The supplier that an account's payments usually go to.
+        static const QList<std::pair<const char *, const char *>> suppliers{
+            {"500202", "恒泰电梯工程有限公司"}, {"500203", "华辰消防工程有限公司"}, {"5003", "洁美保洁服务有限公司"},
+            {"5004", "金盾保安服务有限公司"}, {"5005", "绿源园林工程有限公司"}, {"500601", "市供电公司"},
+            {"500602", "市自来水公司"}, {"500603", "港华燃气有限公司"}, {"600101", "市自来水公司"},
+            {"600102", "市供电公司"}, {"600103", "港华燃气有限公司"}, {"600104", "广电网络有限公司"},
+            {"500702", "中国电信"}, {"660208", "宏达置业有限公司"}};
+        QString text = QStringLiteral("%1年%2月%3").arg(y).arg(m).arg(a.name);
+        for (const auto &[prefix, supplier] : suppliers)
+            if (a.code.startsWith(s(prefix)) && rng.chance(0.7))
+                return text + QStringLiteral("（%1）").arg(s(supplier));
+        return text;
     }
 
     void claims(const Dept &d, int y, int m)
@@ -826,7 +839,7 @@ private:
         Prng rng = streamFor(m_seed, d.code, y, m, 10);
         QList<ClaimLine> pending;
         for (const DemoAccount *a : accountsWith(d, UseClaims)) {
-            if (!rng.chance(a->monthlyBase >= 10000 ? 0.95 : 0.7))
+            if (!rng.chance(a->monthlyBase >= 10000 ? 0.95 : 0.8))
                 continue;
             const double share = a->kind == s("代收代付") ? rng.between(0.88, 0.98) : rng.between(0.75, 1.2);
             const double total = a->monthlyBase * d.size * share * (a->uses & UseAllocation ? 0.5 : 1.0);

@@ -60,7 +60,10 @@ void TsqlSink::begin()
 {
     write(m_out, QStringLiteral("\xFEFF"));
     write(m_out, QStringLiteral("-- Kestrova demo company: schema and data for Microsoft SQL Server.\n"
-                                "-- Run it in an empty database, e.g. sqlcmd -d KestrovaDemo -i <this file>.\n"
+                                "-- Run it in an empty database with a Chinese collation: the report's statements\n"
+                                "-- compare with non-Unicode literals such as '收入预算' and '三月', e.g.\n"
+                                "--   CREATE DATABASE KestrovaDemo COLLATE Chinese_PRC_CI_AS;\n"
+                                "--   sqlcmd -d KestrovaDemo -f 65001 -i <this file>\n"
                                 "SET NOCOUNT ON;\nGO\n\n"));
     write(m_out, tsqlDdl());
     write(m_out, QStringLiteral("\n"));

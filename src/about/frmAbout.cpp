@@ -19,7 +19,7 @@ constexpr int ClientHeight = 3540;
 } // namespace
 
 frmAbout::frmAbout(const QWidget &mainClientArea, Messenger &messenger, SysInfoLauncher sysInfo, QWidget *parent)
-    : QDialog(parent), m_messenger(messenger), m_sysInfo(std::move(sysInfo))
+    : QDialog(parent), m_mainClientArea(mainClientArea), m_messenger(messenger), m_sysInfo(std::move(sysInfo))
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(AboutCaption);
@@ -77,6 +77,16 @@ frmAbout::frmAbout(const QWidget &mainClientArea, Messenger &messenger, SysInfoL
     CenterInMainWindow(*this, mainClientArea);
     Label7->setText(aboutVersionText());
     lblTitle->setText(AboutTitle);
+}
+
+void frmAbout::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Only a shown window knows its frame; centre the whole window, frame included.
+    if (!m_centredWhenShown) {
+        m_centredWhenShown = true;
+        CenterInMainWindow(*this, m_mainClientArea);
+    }
 }
 
 void frmAbout::StartSysInfo()

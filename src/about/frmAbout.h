@@ -26,7 +26,12 @@ public:
 
     void StartSysInfo();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    const QWidget &m_mainClientArea;
+    bool m_centredWhenShown = false;
     Messenger &m_messenger;
     SysInfoLauncher m_sysInfo;
 };

@@ -2,18 +2,17 @@
 #include "foundation/MessageBoxMessenger.h"
 #include "login/HandOff.h"
 #include "login/StartOptions.h"
+#include "mainwin/Artwork.h"
 #include "mainwin/ReportWindow.h"
 #include "report/OrvantaFactory.h"
 
-#if __has_include("demo/DemoDatabase.h")
 #include "demo/DemoDatabase.h"
-#define KESTROVA_HAS_DEMO_DATABASE 1
-#endif
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
-#include <QStandardPaths>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QThread>
 
 #include <cstdio>
@@ -37,15 +36,14 @@ void endProgram(int exitCode)
         std::exit(exitCode);
 }
 
+// Made on the first login click of a --demo run (a few seconds), then reused.
 QString demoConnectionString()
 {
-#ifdef KESTROVA_HAS_DEMO_DATABASE
-    const QString path = kestrova::demo::ensureDemoDatabase();
-#else
-    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-                             .filePath(QStringLiteral("demo.sqlite"));
-#endif
-    return QStringLiteral("Provider=SQLite;Data Source=") + path;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    return QStringLiteral("Provider=SQLite;Data Source=") + kestrova::demo::ensureDemoDatabase();
 }
 
 } // namespace
@@ -56,6 +54,7 @@ int main(int argc, char *argv[])
     // "kestrova" is the executable's name; error messages carry it as caption.
     QApplication::setApplicationName(QStringLiteral("kestrova"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(kestrova::programIcon())));
     // The windows are designed with Windows' Chinese fonts; use the CJK font of this system.
     for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})
         QFont::insertSubstitution(family, QStringLiteral("WenQuanYi Micro Hei"));

@@ -1,8 +1,11 @@
 #include "cli/Commands.h"
 
+#include "demo/DemoDatabase.h"
 #include "foundation/Connection.h"
 
 #include <QFileInfo>
+
+#include <stdexcept>
 
 namespace kestrova::cli {
 
@@ -11,8 +14,15 @@ std::unique_ptr<Database> openCliDatabase(const CliContext &context)
     const QString option = context.dbOption;
     if (option.isEmpty())
         return openDatabase(Connector::connectionStringFromSettings(readDbSettings()));
-    if (option == QLatin1String("demo"))
-        throw DbError(QStringLiteral("演示数据库尚未提供（--db demo 暂不可用），请用 --db 指定 SQLite 文件或连接字符串"));
+    if (option == QLatin1String("demo")) {
+        QString path;
+        try {
+            path = demo::ensureDemoDatabase();
+        } catch (const std::runtime_error &e) {
+            throw DbError(QStringLiteral("无法建立演示数据库：") + QString::fromStdString(e.what()));
+        }
+        return openDatabase(sqliteConnectionString(path));
+    }
     if (QFileInfo(option).isFile())
         return openDatabase(sqliteConnectionString(option));
     // Every connection string has a "key=value"; without one the option meant a file.

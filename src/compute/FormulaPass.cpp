@@ -25,11 +25,13 @@ private:
     GridModel &m_grid;
 };
 
-// The stored form of a result: the "#.00" text reformatted "0.00".
+// The stored form of a result: the "#.00" text reformatted "0.00".  Both
+// round the same 15-digit decimal form, and the "#.00" text has at most 15
+// significant digits, so reading it back and formatting it again gives the
+// same text as formatting the value "0.00" at once.
 QString storedText(double value)
 {
-    return formatNumber(leadingNumber(formatNumber(value, NumberPattern::HashDot00)),
-                        NumberPattern::ZeroDot00);
+    return formatNumber(value, NumberPattern::ZeroDot00);
 }
 
 } // namespace

@@ -144,11 +144,10 @@ void FormulaTemplate::prepareTemplate()
     m_tokenizable = true;
 }
 
-std::vector<double> FormulaTemplate::readReferences(const GridModel &grid, int column,
-                                                    std::string &signs) const
+void FormulaTemplate::readReferences(const GridModel &grid, int column, Magnitudes &magnitudes,
+                                     std::string &signs) const
 {
-    std::vector<double> magnitudes;
-    magnitudes.reserve(m_references.size());
+    magnitudes.clear();
     signs.assign(m_references.size(), '+');
     for (std::size_t i = 0; i < m_references.size(); ++i) {
         const Reference &ref = m_references[i];
@@ -166,21 +165,20 @@ std::vector<double> FormulaTemplate::readReferences(const GridModel &grid, int c
             signs[i] = '-';
         magnitudes.push_back(std::fabs(value));
     }
-    return magnitudes;
 }
 
-QString FormulaTemplate::textWith(const std::vector<double> &magnitudes, const std::string &signs) const
+QString FormulaTemplate::textWith(const Magnitudes &magnitudes, const std::string &signs) const
 {
     QString text = m_literals[0];
-    for (std::size_t i = 0; i < magnitudes.size(); ++i) {
-        text += valueText(signs[i] == '-' ? -magnitudes[i] : magnitudes[i]);
+    for (qsizetype i = 0; i < magnitudes.size(); ++i) {
+        text += valueText(signs[std::size_t(i)] == '-' ? -magnitudes[i] : magnitudes[i]);
         text += m_literals[i + 1];
     }
     return text;
 }
 
 const CompiledExpression &FormulaTemplate::compiledFor(const std::string &signs,
-                                                       const std::vector<double> &magnitudes) const
+                                                       const Magnitudes &magnitudes) const
 {
     for (const auto &entry : m_compiled)
         if (entry.first == signs)
@@ -210,12 +208,13 @@ const CompiledExpression &FormulaTemplate::compiledFor(const std::string &signs,
 double FormulaTemplate::evaluate(const GridModel &grid, int column) const
 {
     std::string signs;
-    const std::vector<double> magnitudes = readReferences(grid, column, signs);
+    Magnitudes magnitudes;
+    readReferences(grid, column, magnitudes, signs);
     if (!m_tokenizable)
         return CompiledExpression::compile(textWith(magnitudes, signs)).evaluate();
     const CompiledExpression &compiled = compiledFor(signs, magnitudes);
     try {
-        return compiled.evaluate(magnitudes);
+        return compiled.evaluate(std::span<const double>(magnitudes.data(), std::size_t(magnitudes.size())));
     } catch (const FormulaError &e) {
         throw FormulaError(e.kind(), e.reason(), textWith(magnitudes, signs));
     }
@@ -224,7 +223,8 @@ double FormulaTemplate::evaluate(const GridModel &grid, int column) const
 QString FormulaTemplate::expressionText(const GridModel &grid, int column) const
 {
     std::string signs;
-    const std::vector<double> magnitudes = readReferences(grid, column, signs);
+    Magnitudes magnitudes;
+    readReferences(grid, column, magnitudes, signs);
     return textWith(magnitudes, signs);
 }
 

@@ -3,6 +3,7 @@
 #include "compute/FormulaEvaluator.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <string>
 #include <utility>
@@ -48,9 +49,10 @@ private:
     };
 
     void prepareTemplate();
-    std::vector<double> readReferences(const GridModel &grid, int column, std::string &signs) const;
-    QString textWith(const std::vector<double> &magnitudes, const std::string &signs) const;
-    const CompiledExpression &compiledFor(const std::string &signs, const std::vector<double> &magnitudes) const;
+    using Magnitudes = QVarLengthArray<double, 16>;
+    void readReferences(const GridModel &grid, int column, Magnitudes &magnitudes, std::string &signs) const;
+    QString textWith(const Magnitudes &magnitudes, const std::string &signs) const;
+    const CompiledExpression &compiledFor(const std::string &signs, const Magnitudes &magnitudes) const;
 
     QString m_formula;
     std::vector<QString> m_literals; // text around the references: literal[i] precedes reference[i]

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace kestrova {
 
@@ -99,7 +100,10 @@ double leadingNumber(const QString &text)
         negative = text.at(i) == QLatin1Char('-');
         ++i;
     }
-    std::string literal;
+    // Amounts are short: read them into a buffer on the stack.
+    char buffer[64];
+    std::string longLiteral;
+    int length = 0;
     int digits = 0;
     bool point = false;
     for (; i < n; ++i) {
@@ -111,19 +115,29 @@ double leadingNumber(const QString &text)
         } else {
             break;
         }
-        literal.push_back(char(c.unicode()));
+        if (length < int(sizeof buffer)) {
+            buffer[length] = char(c.unicode());
+        } else {
+            if (longLiteral.empty())
+                longLiteral.assign(buffer, sizeof buffer);
+            longLiteral.push_back(char(c.unicode()));
+        }
+        ++length;
     }
     if (digits == 0)
         return 0.0;
+    const char *first = longLiteral.empty() ? buffer : longLiteral.data();
+    const char *last = first + length;
     // from_chars is correctly rounded and ignores the locale; an absurdly long
     // number reads as infinity, which every consumer rejects.
     double v = 0.0;
-    const auto result = std::from_chars(literal.data(), literal.data() + literal.size(), v);
+    const auto result = std::from_chars(first, last, v);
     if (result.ec == std::errc::result_out_of_range) {
+        const std::string_view literal(first, std::size_t(length));
         const auto firstNonZero = literal.find_first_of("123456789");
         const auto pointAt = literal.find('.');
-        const bool large = firstNonZero != std::string::npos
-                           && (pointAt == std::string::npos || firstNonZero < pointAt);
+        const bool large = firstNonZero != std::string_view::npos
+                           && (pointAt == std::string_view::npos || firstNonZero < pointAt);
         v = large ? HUGE_VAL : 0.0;
     }
     return negative ? -v : v;

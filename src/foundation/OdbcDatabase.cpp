@@ -1,5 +1,7 @@
 #include "foundation/OdbcDatabase.h"
 
+#include "foundation/TsqlRewriter.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -257,6 +259,14 @@ OdbcDatabase::OdbcDatabase(const QString &connectionString, std::optional<int> l
     if (!SQL_SUCCEEDED(rc))
         throwDiagnostics(SQL_HANDLE_DBC, h.dbc, QStringLiteral("无法连接数据库"));
     h.connected = true;
+
+    // The statements are SQL Server's; a SQLite file behind ODBC needs them
+    // translated exactly as on the embedded path.
+    SQLWCHAR dbms[256] = {};
+    SQLSMALLINT dbmsLength = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(h.dbc, SQL_DBMS_NAME, dbms, SQLSMALLINT(sizeof dbms), &dbmsLength)))
+        m_rewriteForSqlite = fromWide(dbms, qMin<qsizetype>(dbmsLength / SQLSMALLINT(sizeof(SQLWCHAR)), 255))
+                                 .startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive);
 }
 
 OdbcDatabase::~OdbcDatabase() = default;
@@ -265,7 +275,8 @@ std::unique_ptr<Recordset> OdbcDatabase::open(const QString &sql)
 {
     StatementHandle statement(m_handles->dbc);
     const SQLHSTMT stmt = statement.get();
-    SQLRETURN rc = SQLExecDirectW(stmt, wide(sql), SQLINTEGER(sql.size()));
+    const QString text = m_rewriteForSqlite ? rewriteTsqlForSqlite(sql) : sql;
+    SQLRETURN rc = SQLExecDirectW(stmt, wide(text), SQLINTEGER(text.size()));
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
         throwDiagnostics(SQL_HANDLE_STMT, stmt, QStringLiteral("语句执行失败"));
 

@@ -23,10 +23,14 @@ public:
     // No time limit applies unless `loginTimeoutSeconds` is given.  Throws DbError.
     explicit OdbcDatabase(const QString &connectionString, std::optional<int> loginTimeoutSeconds = {});
     ~OdbcDatabase() override;
+    // Runs the statement as written; on a SQLite data source (as the driver
+    // reports it) through the same T-SQL rewriting as the embedded database.
     std::unique_ptr<Recordset> open(const QString &sql) override;
+    bool rewritesForSqlite() const { return m_rewriteForSqlite; }
 
 private:
     std::shared_ptr<OdbcConnectionHandles> m_handles;
+    bool m_rewriteForSqlite = false;
 };
 
 } // namespace kestrova

@@ -13,7 +13,7 @@ enum class Kind { Filler, Literal, Word, QuotedName, Number, Punct, Group };
 
 struct Node {
     Kind kind = Kind::Punct;
-    QString text;           // exact source text (for a literal without its N prefix)
+    QStringView text;       // exact source text (for a literal without its N prefix)
     bool unicode = false;   // a literal written N'…'
     bool closed = true;     // a group whose closing parenthesis was present
     QList<Node> children;   // a group's content
@@ -66,7 +66,7 @@ private:
     {
         Node n;
         n.kind = kind;
-        n.text = m_s.mid(start, m_pos - start);
+        n.text = QStringView(m_s).mid(start, m_pos - start);
         return n;
     }
     Node punct(qsizetype length)
@@ -227,7 +227,7 @@ bool convertStyle112(const Node &group, QString *out)
         const QList<Node> size = trimmed(rest.first().children);
         bool ok = false;
         if (size.size() == 1 && size.first().kind == Kind::Number)
-            length = size.first().text.toInt(&ok);
+            length = size.first().text.toString().toInt(&ok);
         if (!ok || length <= 0)
             return false;
     }
@@ -236,29 +236,39 @@ bool convertStyle112(const Node &group, QString *out)
 }
 
 // One unit of a `+` chain: an operand, a `+`, or anything else (fillers are separate).
+// Its text is a piece of the statement unless a rewrite made a new one.
 struct Piece {
     enum Role { Filler, Operand, Plus, Other } role;
-    QString text;
+    QStringView source;
     bool isText = false; // an operand known to be text: then its `+` chain concatenates
+    QString made;
+    QStringView text() const { return made.isNull() ? source : QStringView(made); }
 };
+
+// The source text from the start of `first` to the end of `last` (tokens of one statement).
+QStringView span(const Node &first, const Node &last)
+{
+    return QStringView(first.text.data(), last.text.data() + last.text.size());
+}
 
 QString render(const QList<Node> &seq)
 {
     QList<Piece> pieces;
+    pieces.reserve(seq.size());
     for (qsizetype i = 0; i < seq.size(); ++i) {
         const Node &n = seq.at(i);
         switch (n.kind) {
         case Kind::Filler:
-            pieces.append(Piece{Piece::Filler, n.text});
+            pieces.append(Piece{Piece::Filler, n.text, false, {}});
             break;
         case Kind::Literal:
-            pieces.append(Piece{Piece::Operand, n.text, true});
+            pieces.append(Piece{Piece::Operand, n.text, true, {}});
             break;
         case Kind::Number:
-            pieces.append(Piece{Piece::Operand, n.text});
+            pieces.append(Piece{Piece::Operand, n.text, false, {}});
             break;
         case Kind::Group:
-            pieces.append(Piece{Piece::Operand, renderGroup(n)});
+            pieces.append(Piece{Piece::Operand, {}, false, renderGroup(n)});
             break;
         case Kind::Word:
         case Kind::QuotedName: {
@@ -272,36 +282,35 @@ QString render(const QList<Node> &seq)
                     const Node &group = seq.at(j);
                     QString converted;
                     if (isWord(n, "convert") && convertStyle112(group, &converted)) {
-                        pieces.append(Piece{Piece::Operand, converted, true});
+                        pieces.append(Piece{Piece::Operand, {}, true, converted});
                         i = j;
                         break;
                     }
                     if (isWord(n, "len") && group.closed) {
-                        pieces.append(Piece{Piece::Operand,
-                                       QStringLiteral("length(rtrim(") + render(group.children)
-                                           + QStringLiteral("))")});
+                        pieces.append(Piece{Piece::Operand, {}, false,
+                                            QStringLiteral("length(rtrim(") + render(group.children)
+                                                + QStringLiteral("))")});
                         i = j;
                         break;
                     }
                 }
             }
             // A qualified name (a.b, a.*), possibly a call a.b(…), is one operand.
-            QString text = n.text;
+            const qsizetype first = i;
             while (i + 2 < seq.size() && isPunct(seq.at(i + 1), '.')
                    && (seq.at(i + 2).kind == Kind::Word || seq.at(i + 2).kind == Kind::QuotedName
-                       || isPunct(seq.at(i + 2), '*'))) {
-                text += QLatin1Char('.') + seq.at(i + 2).text;
+                       || isPunct(seq.at(i + 2), '*')))
                 i += 2;
-            }
+            Piece name{Piece::Operand, span(seq.at(first), seq.at(i)), false, {}};
             if (i + 1 < seq.size() && seq.at(i + 1).kind == Kind::Group) {
-                text += renderGroup(seq.at(i + 1));
+                name.made = name.source.toString() + renderGroup(seq.at(i + 1));
                 ++i;
             }
-            pieces.append(Piece{Piece::Operand, text});
+            pieces.append(std::move(name));
             break;
         }
         case Kind::Punct:
-            pieces.append(Piece{isPunct(n, '+') ? Piece::Plus : Piece::Other, n.text});
+            pieces.append(Piece{isPunct(n, '+') ? Piece::Plus : Piece::Other, n.text, false, {}});
             break;
         }
     }
@@ -331,14 +340,18 @@ QString render(const QList<Node> &seq)
         }
         if (anyText) {
             for (qsizetype p : pluses)
-                pieces[p].text = QStringLiteral("||");
+                pieces[p].made = QStringLiteral("||");
         }
         i = last;
     }
 
-    QString out;
+    qsizetype length = 0;
     for (const Piece &p : pieces)
-        out += p.text;
+        length += p.text().size();
+    QString out;
+    out.reserve(length);
+    for (const Piece &p : pieces)
+        out += p.text();
     return out;
 }
 
@@ -346,6 +359,11 @@ QString render(const QList<Node> &seq)
 
 QString rewriteTsqlForSqlite(const QString &tsql)
 {
+    // Without a quote, a "+", LEN or CONVERT there is nothing to translate.
+    if (!tsql.contains(QLatin1Char('\'')) && !tsql.contains(QLatin1Char('+'))
+        && !tsql.contains(QLatin1String("len"), Qt::CaseInsensitive)
+        && !tsql.contains(QLatin1String("convert"), Qt::CaseInsensitive))
+        return tsql;
     Tokenizer tokenizer(tsql);
     bool closed = false;
     return render(tokenizer.readSequence(false, &closed));

@@ -87,7 +87,11 @@ frmLogin::frmLogin(LoginServices services, QWidget *parent)
     Label2 = new QLabel(ChoosePostCaption, this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Ten characters in a narrow box: a smaller type keeps them to two lines.
+    QFont small = Label2->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    Label2->setFont(small);
     place(Label2, 1200, 1800, 885, 585);
 
     // The list lies over the two buttons while it is shown.

@@ -43,6 +43,11 @@ QImage cancelButtonPicture()
     return artImage(QStringLiteral("button_cancel.png"));
 }
 
+QImage programIcon()
+{
+    return artImage(QStringLiteral("kestrova.png"));
+}
+
 QString defaultBackgroundPicturePath()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(BackgroundPictureFileName);

@@ -138,6 +138,8 @@ void GridView::onRedrawChanged(bool on)
         viewport()->update();
         return;
     }
+    if (!isVisible())
+        return; // nothing on screen to keep
     // Keep the picture of this moment: the model is about to change under it.
     const qreal ratio = viewport()->devicePixelRatioF();
     QPixmap frame(viewport()->size() * ratio);
@@ -302,8 +304,6 @@ bool GridView::isSelected(int row, int col) const
     const int c1 = std::max(m_model->Col(), m_model->ColSel());
     if (r0 == r1 && c0 == c1)
         return false; // a single cell shows only its focus frame
-    if (row == m_model->Row() && col == m_model->Col())
-        return false;
     return row >= r0 && row <= r1 && col >= c0 && col <= c1;
 }
 

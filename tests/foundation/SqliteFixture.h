@@ -30,3 +30,15 @@ inline bool writeSqliteFile(const QString &path, const QStringList &statements)
     QSqlDatabase::removeDatabase(name);
     return ok;
 }
+
+#include "foundation/ConnectionString.h"
+
+// Debian's libsqliteodbc registers itself as "SQLite3"; without that entry its
+// library is named by path.
+inline QString sqliteOdbcConnectionString(const QString &path)
+{
+    const QString driver = kestrova::odbcDriverRegistered(QStringLiteral("SQLite3"))
+        ? QStringLiteral("{SQLite3}")
+        : QStringLiteral("{/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so}");
+    return QStringLiteral("DRIVER=") + driver + QStringLiteral(";Database=") + path + QLatin1Char(';');
+}

@@ -20,15 +20,10 @@ private Q_SLOTS:
     void readsNumbersDatesAndNulls();
     void rejectedStatementRaisesDbError();
     void nestedStatementsWhileWalkingAResult();
+    void sqliteBehindOdbcGetsTheRewriting();
 
 private:
-    QString connectionString() const
-    {
-        const QString driver = odbcDriverRegistered(u"SQLite3"_qs)
-            ? u"{SQLite3}"_qs
-            : u"{/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so}"_qs;
-        return u"DRIVER="_qs + driver + u";Database="_qs + m_path + u";"_qs;
-    }
+    QString connectionString() const { return sqliteOdbcConnectionString(m_path); }
 
     QTemporaryDir m_dir;
     QString m_path;
@@ -116,6 +111,19 @@ void OdbcTest::nestedStatementsWhileWalkingAResult()
         QCOMPARE(inner->number(u"n"_qs), double(++rows));
     }
     QCOMPARE(rows, 3);
+}
+
+void OdbcTest::sqliteBehindOdbcGetsTheRewriting()
+{
+    OdbcDatabase db(connectionString());
+    QVERIFY(db.rewritesForSqlite());
+    auto rs = db.open(u"select N'甲' as x, CONVERT(nvarchar(6), '2024-03-05 10:00:00', 112) as ym, len('ab  ') as l, "
+                      u"'a'+' '+'b' as s"_qs);
+    QVERIFY(!rs->eof());
+    QCOMPARE(rs->text(u"x"_qs), u"甲"_qs);
+    QCOMPARE(rs->text(u"ym"_qs), u"202403"_qs);
+    QCOMPARE(rs->number(u"l"_qs), 2.0);
+    QCOMPARE(rs->text(u"s"_qs), u"a b"_qs);
 }
 
 QTEST_GUILESS_MAIN(OdbcTest)

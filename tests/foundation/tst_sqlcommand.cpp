@@ -15,6 +15,7 @@ private Q_SLOTS:
     void errorsGoToStderr_data();
     void errorsGoToStderr();
     void withoutDbTheSettingsAreUsed();
+    void demoDatabase();
 
 private:
     struct Run {
@@ -50,6 +51,7 @@ void SqlCommandTest::issueExample_data()
     QTest::addColumn<QString>("db");
     QTest::newRow("path") << m_path;
     QTest::newRow("connection string") << u"Provider=SQLite;Data Source="_qs + m_path;
+    QTest::newRow("ODBC") << sqliteOdbcConnectionString(m_path);
 }
 
 void SqlCommandTest::issueExample()
@@ -105,6 +107,24 @@ void SqlCommandTest::withoutDbTheSettingsAreUsed()
     const Run r = run({u"sql"_qs, u"select 1"_qs}, env);
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(u"Data Source"_qs), qPrintable(r.err));
+}
+
+void SqlCommandTest::demoDatabase()
+{
+    // The demo database is made in a data directory of this test only.
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_qs, home.path());
+    env.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
+    const Run r = run({u"--db"_qs, u"demo"_qs, u"sql"_qs,
+                       u"select count(*) as n, max(len(职能部门名称)) as l from 职能部门new where 终止日期 Is Null"_qs},
+                      env);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), u"n\tl"_qs);
+    QVERIFY2(lines.at(1).split(QLatin1Char('\t')).first().toInt() > 0, qPrintable(r.out));
 }
 
 QTEST_GUILESS_MAIN(SqlCommandTest)

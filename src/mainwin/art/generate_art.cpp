@@ -212,6 +212,25 @@ QImage pictureButton(const QString &text, QColor top, QColor bottom)
     return image;
 }
 
+// The program's window icon: the chart mark on the banner's blue.
+QImage appIcon()
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 64);
+    g.setColorAt(0, QColor(40, 110, 165));
+    g.setColorAt(1, QColor(12, 48, 84));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    p.translate(6, 10);
+    p.scale(1.3, 1.3);
+    drawChartMark(p, QPointF(2, 36));
+    return image;
+}
+
 bool save(const QImage &image, const QString &path, const char *format)
 {
     if (image.save(path, format))
@@ -239,5 +258,6 @@ int main(int argc, char *argv[])
               out.filePath(QStringLiteral("button_ok.png")), "PNG") && ok;
     ok = save(pictureButton(QStringLiteral("取 消"), QColor(160, 170, 182), QColor(102, 114, 128)),
               out.filePath(QStringLiteral("button_cancel.png")), "PNG") && ok;
+    ok = save(appIcon(), out.filePath(QStringLiteral("kestrova.png")), "PNG") && ok;
     return ok ? 0 : 1;
 }
