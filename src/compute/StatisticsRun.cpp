@@ -225,6 +225,11 @@ QString statisticsDoneText()
     return QStringLiteral("统计完成,请核对！");
 }
 
+QString statisticsFailedText()
+{
+    return QStringLiteral("统计未完成");
+}
+
 QString approvedPlanSql(const QString &dept, const QString &year)
 {
     return QStringLiteral("select * , 预算体系索引.ID as 体系id From 预算计划 inner join 预算体系索引 on "
@@ -258,6 +263,7 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
     observer.resetNodeColours();
 
     if (target.hasChildren) {
+        observer.statusText(QString());
         observer.departmentCleared();
         grid.setRows(1);
         result.outcome = RunOutcome::HasSubDepartments;
@@ -289,6 +295,7 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
             result.outcome = RunOutcome::NoPlan;
             result.message = QStringLiteral("部门【%1】的【%2】年度预算计划不存在！").arg(target.deptName, period.year)
                 + QStringLiteral("\r\n") + QStringLiteral("请在预算管理系统中检查设置");
+            observer.statusText(QString());
             messenger.inform(result.message, QString(), MessageIcon::None);
             return result;
         }
@@ -296,6 +303,7 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
             result.outcome = RunOutcome::PlanUnderReview;
             result.message =
                 QStringLiteral("部门【%1】的【%2】年度预算计划尚在审核中！").arg(target.deptName, period.year);
+            observer.statusText(QString());
             messenger.inform(result.message, QString(), MessageIcon::None);
             return result;
         }
@@ -318,6 +326,7 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
         restoreGrid(grid);
         result.outcome = RunOutcome::Failed;
         result.message = failure.text;
+        observer.statusText(statisticsFailedText());
         messenger.inform(failure.text, QString(), MessageIcon::Information);
         return result;
     }

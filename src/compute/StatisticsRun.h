@@ -55,6 +55,9 @@ struct RunOptions {
 // Status texts of the run.
 QString statisticsRunningText();
 QString statisticsDoneText();
+// Shown when a run stopped at an error; a run that ends without computing
+// (sub-departments, no approved plan) leaves the panel empty.
+QString statisticsFailedText();
 
 // Statement texts of the run itself.
 QString approvedPlanSql(const QString &dept, const QString &year);

@@ -421,17 +421,20 @@ void frmOrvanta::showEvent(QShowEvent *event)
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (sub && sub != m_watchedSubWindow) {
         m_watchedSubWindow = sub;
-        sub->installEventFilter(this);
+        // Every activation maximises the window within the main window.
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [sub](Qt::WindowStates before, Qt::WindowStates now) {
+                    const bool activated = (now & Qt::WindowActive) && !(before & Qt::WindowActive);
+                    if (activated && !(now & Qt::WindowMaximized))
+                        QTimer::singleShot(0, sub, &QWidget::showMaximized);
+                });
         sub->showMaximized();
     }
 }
 
 bool frmOrvanta::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedSubWindow && event->type() == QEvent::WindowActivate) {
-        if (!m_watchedSubWindow->isMaximized())
-            m_watchedSubWindow->showMaximized();
-    } else if (watched == m_picture2 && event->type() == QEvent::Resize) {
+    if (watched == m_picture2 && event->type() == QEvent::Resize) {
         layoutLeftPanel();
     } else if (watched == m_closeIcon && event->type() == QEvent::MouseButtonPress) {
         m_picture5->hide();

@@ -9,6 +9,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -141,6 +144,7 @@ private Q_SLOTS:
         QCOMPARE(g.Rows(), 8);
         QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("7.00"));
         QCOMPARE(w.label2Caption(), QStringLiteral("部门：翠湖苑"));
+        QCOMPARE(w.statusText(6), QString());
         QCOMPARE(w.nodeItem(node)->background(0).color(), w.treeView()->palette().color(QPalette::Base));
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
 
@@ -205,6 +209,30 @@ private Q_SLOTS:
 
         QTest::mouseClick(w.closeIcon(), Qt::LeftButton);
         QVERIFY(panel->isHidden());
+    }
+
+    void maximisedOnActivationAndClosedByExit()
+    {
+        RecordingMessenger messages;
+        QMdiArea area;
+        area.resize(900, 700);
+        auto *w = new frmOrvanta(auditor(), *conn, messages);
+        QPointer<frmOrvanta> alive(w);
+        QMdiSubWindow *sub = area.addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        sub->show();
+        area.setActiveSubWindow(sub);
+        QTRY_VERIFY(sub->isMaximized());
+        sub->showNormal();
+        area.setActiveSubWindow(nullptr);
+        area.setActiveSubWindow(sub);
+        QTRY_VERIFY(sub->isMaximized());
+
+        QTest::mouseClick(w->exitButton(), Qt::LeftButton);
+        QTRY_VERIFY(alive.isNull());
+        QVERIFY(messages.texts().isEmpty());
     }
 
     void layoutFollowsTheWindow()
