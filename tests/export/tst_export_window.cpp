@@ -176,6 +176,11 @@ private Q_SLOTS:
         window.Text1(0)->setText(file);
         window.Check1()->setChecked(true);
         window.show();
+        // KESTROVA_SCREENSHOTS=<folder> keeps a picture of the window for review.
+        if (const QString shots = qEnvironmentVariable("KESTROVA_SCREENSHOTS"); !shots.isEmpty()) {
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.grab().save(shots + QStringLiteral("/frmToExcel.png"));
+        }
         window.toolbarButton(QStringLiteral("输出"))->trigger();
         QVERIFY2(messenger.entries.isEmpty(), qPrintable(messenger.texts().join(QLatin1Char('|'))));
         QVERIFY(!window.isVisible()); // closed after success
