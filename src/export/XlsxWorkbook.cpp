@@ -314,8 +314,10 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
         // Render first: a failure must leave the workbook unchanged.
         QByteArray rendered = renderWorksheet(entry->data, sheetPart, table, styles());
         entry->data = std::move(rendered);
-        if (found.remove_attribute("state")) // a hidden worksheet is shown again
+        if (attrText(found, "state") == QLatin1String("hidden") || attrText(found, "state") == QLatin1String("veryHidden")) {
+            found.remove_attribute("state"); // a hidden worksheet is shown again
             workbook.dirty = true;
+        }
         dropCalculationChain();
         return;
     }

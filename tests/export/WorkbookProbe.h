@@ -41,10 +41,14 @@ inline QJsonObject dump(const QString &xlsx, QString *error = nullptr)
     return QJsonDocument::fromJson(out).object();
 }
 
-inline bool makeFixture(const QString &xlsx, const QString &first, const QString &oldReport, const QString &last)
+inline bool makeFixture(const QString &xlsx, const QString &first, const QString &oldReport, const QString &last,
+                        bool prefixed = false)
 {
     QString error;
-    runPython({scriptPath(QStringLiteral("make_fixture.py")), xlsx, first, oldReport, last}, &error);
+    QStringList args{scriptPath(QStringLiteral("make_fixture.py")), xlsx, first, oldReport, last};
+    if (prefixed)
+        args.append(QStringLiteral("--prefixed"));
+    runPython(args, &error);
     return error.isEmpty() && QFile::exists(xlsx);
 }
 

@@ -2,8 +2,14 @@
 """Writes a workbook the export has to edit, with openpyxl: a data sheet
 with shared strings, a formula and a merge; an old report sheet with a wider
 block, merges and a hidden state; and a last sheet.  Sheet names come from the
-command line: make_fixture.py OUT.xlsx FIRST OLD_REPORT LAST."""
+command line: make_fixture.py OUT.xlsx FIRST OLD_REPORT LAST [--prefixed].
+
+--prefixed rewrites the package the way some generators write it: every
+SpreadsheetML element of the workbook, styles and sheets with an "x:"
+prefix, and a calculation chain part."""
+import re
 import sys
+import zipfile
 
 import openpyxl
 from openpyxl.styles import Font, PatternFill
@@ -36,5 +42,36 @@ def main(path, first, old_report, last):
     wb.save(path)
 
 
+MAIN_NS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+
+
+def prefix_elements(xml):
+    xml = xml.replace(f'xmlns="{MAIN_NS}"', f'xmlns:x="{MAIN_NS}"')
+    return re.sub(r"<(/?)([A-Za-z][\w]*)([\s/>])", r"<\1x:\2\3", xml)
+
+
+def prefix_package(path):
+    with zipfile.ZipFile(path) as z:
+        parts = [(i.filename, z.read(i.filename)) for i in z.infolist()]
+    out = []
+    for name, data in parts:
+        if name.startswith("xl/") and name.endswith(".xml") and "theme" not in name:
+            data = prefix_elements(data.decode("utf-8")).encode("utf-8")
+        if name == "[Content_Types].xml":
+            data = data.replace(b"</Types>", b'<Override PartName="/xl/calcChain.xml" ContentType='
+                                b'"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>')
+        if name == "xl/_rels/workbook.xml.rels":
+            data = data.replace(b"</Relationships>", b'<Relationship Id="rIdCalc" Type="http://schemas.openxmlformats.org/'
+                                b'officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>')
+        out.append((name, data))
+    out.append(("xl/calcChain.xml", ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                                     f'<calcChain xmlns="{MAIN_NS}"><c r="B2" i="1"/><c r="A2" i="3"/></calcChain>').encode()))
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in out:
+            z.writestr(name, data)
+
+
 if __name__ == "__main__":
     main(*sys.argv[1:5])
+    if "--prefixed" in sys.argv[5:]:
+        prefix_package(sys.argv[1])

@@ -411,6 +411,39 @@ private Q_SLOTS:
                  QStringLiteral(" 12345"));
     }
 
+    void prefixedPackageWithCalculationChain()
+    {
+        const QString file = path(QStringLiteral("prefixed.xlsx"));
+        QVERIFY(probe::makeFixture(file, QStringLiteral("Data"), QStringLiteral("Report"), QStringLiteral("Tail"), true));
+        const QJsonObject before = probe::dump(file);
+        GridModel grid;
+        fixtures::fillTwoRowHeaderGrid(grid);
+        QCOMPARE(exportInto(file, grid, QVector<bool>(5, true), QStringLiteral("report")), QString());
+        QCOMPARE(exportInto(file, grid, QVector<bool>(5, true), QStringLiteral("新表")), QString());
+
+        QString error;
+        const QJsonObject after = probe::dump(file, &error);
+        QVERIFY2(!after.isEmpty(), qPrintable(error));
+        QCOMPARE(strings(after[QStringLiteral("sheets")]),
+                 (QStringList{QStringLiteral("Data"), QStringLiteral("Report"), QStringLiteral("Tail"), QStringLiteral("新表")}));
+        // The rewritten sheet drops the chain of formula cells; the other sheets keep their bytes.
+        QVERIFY(before[QStringLiteral("parts")].toObject().contains(QStringLiteral("xl/calcChain.xml")));
+        QVERIFY(!after[QStringLiteral("parts")].toObject().contains(QStringLiteral("xl/calcChain.xml")));
+        for (const QString &name : {QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/worksheets/sheet3.xml")})
+            QCOMPARE(after[QStringLiteral("parts")][name], before[QStringLiteral("parts")][name]);
+        for (const QString &sheet : {QStringLiteral("Report"), QStringLiteral("新表")}) {
+            const QJsonObject data = after[QStringLiteral("data")][sheet].toObject();
+            QCOMPARE(strings(data[QStringLiteral("merges")]),
+                     (QStringList{QStringLiteral("A1:E1"), QStringLiteral("A2:E2"), QStringLiteral("A3:E3"),
+                                  QStringLiteral("A4:B4"), QStringLiteral("C4:C5")}));
+            QCOMPARE(cellOf(after, sheet, QStringLiteral("A6"))[QStringLiteral("value")].toDouble(), 1.0);
+            QCOMPARE(cellOf(after, sheet, QStringLiteral("A6"))[QStringLiteral("size")].toDouble(), 10.5);
+            QCOMPARE(cellOf(after, sheet, QStringLiteral("A1"))[QStringLiteral("size")].toDouble(), 14.0);
+        }
+        QCOMPARE(after[QStringLiteral("data")][QStringLiteral("Data")][QStringLiteral("cells")],
+                 before[QStringLiteral("data")][QStringLiteral("Data")][QStringLiteral("cells")]);
+    }
+
     void failuresLeaveTheFileUntouched_data()
     {
         QTest::addColumn<QString>("setup");
