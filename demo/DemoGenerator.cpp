@@ -439,7 +439,7 @@ private:
         for (const Tenant &t : m_tenants.value(dept))
             if (t.item == item)
                 total += t.rent;
-        return total / m_scale;
+        return total;
     }
 
     double monthlyBudget(const Dept &d, const DemoAccount &a, int month, Prng &rng) const
@@ -584,6 +584,7 @@ private:
             if (!isProject(d))
                 continue;
             Prng rng = streamFor(m_seed, d.code, 0, 0, 2);
+            // A larger scale brings more, smaller tenants: the totals stay alike.
             QList<Tenant> list;
             const bool commercial = d.kind == DeptKind::Commercial;
             for (int copy = 0; copy < m_scale; ++copy) {
@@ -593,7 +594,7 @@ private:
                     t.room = QStringLiteral("%1商铺%2-%3").arg(shortName(d)).arg(rng.between(1, 3)).arg(100 + rng.between(1, 30));
                     t.item = s("ZJ01");
                     t.itemName = s("商铺租金");
-                    t.rent = hundreds(rng.between(12000.0, 45000.0) * d.size);
+                    t.rent = hundreds(rng.between(12000.0, 45000.0) * d.size / m_scale);
                     // The first three shops of a project pay monthly, monthly with
                     // arrears, and a year in advance, so every collection nature
                     // shows in every project; later ones choose freely.
@@ -608,7 +609,7 @@ private:
                         t.room = QStringLiteral("%1写字楼%2层%3室").arg(shortName(d)).arg(rng.between(5, 32)).arg(rng.between(1, 12), 2, 10, QLatin1Char('0'));
                         t.item = s("ZJ02");
                         t.itemName = s("写字楼租金");
-                        t.rent = hundreds(rng.between(20000.0, 80000.0) * d.size);
+                        t.rent = hundreds(rng.between(20000.0, 80000.0) * d.size / m_scale);
                         t.pattern = rng.between(1, 4);
                         list << t;
                     }
@@ -617,7 +618,7 @@ private:
                 parking.room = shortName(d) + s("地下车库");
                 parking.item = s("ZJ03");
                 parking.itemName = s("车位租金");
-                parking.rent = hundreds(rng.between(3000.0, 9000.0) * d.size);
+                parking.rent = hundreds(rng.between(3000.0, 9000.0) * d.size / m_scale);
                 parking.pattern = 2;
                 list << parking;
             }
@@ -1004,7 +1005,7 @@ private:
         }
         // Now and then a tenant pays a non-routine charge booked to the rent account.
         if (isProject(d) && (rng.chance(0.15) || (m == 10 && y == m_year))) {
-            const Tenant &t = m_tenants.value(d.code).first();
+            const Tenant t = m_tenants.value(d.code).first();
             addInvoice(d, y, m, rng.between(10, 28), nextInvoiceNumber(), t.room, t.name, true, false,
                        {{s("WY98"), s("租赁违约金"), s("400201"), hundreds(t.rent * rng.between(0.1, 0.3)), 0.09, true}});
         }

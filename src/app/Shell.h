@@ -5,6 +5,7 @@
 #include "foundation/UserContext.h"
 #include "mainwin/ReportWindow.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -19,8 +20,8 @@ class frmLogin;
 struct ShellOptions {
     // The connection string a login click connects with; none: the DBConfig settings.
     std::function<QString()> loginConnectionString;
-    // Ends the program at once with the given exit code.
-    std::function<void(int)> endProgram;
+    // Ends the program at once with the given exit code (tests record it instead).
+    std::function<void(int)> endProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
     ReportWindowFactory reportWindowFactory = placeholderReportWindow;
     // Empty: MDI.BMP next to the executable.
     QString backgroundPicturePath;

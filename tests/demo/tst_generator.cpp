@@ -67,6 +67,17 @@ const char *const rentNextYear =
     "' and (CONVERT(nvarchar(6), WYZJ.ZJ_SKRQ, 112) ='{year}{month}' ) AND (WYZJ.ZJ_CNY> '{year}12')  AND (WYZJ.ZJ_Jzrq IS NULL) AND (WYZJ.ZJ_TZRQ IS NULL)  AND (票据.开票部门编号 ='{dept}')  and 票据.收款凭证编号 IS NOT NULL  ";
 const char *const voucherDebits =
     "SELECT  收入凭证明细.科目代号, 收入凭证明细.借方金额 AS 月度明细, '借方' as 说明 , 收入凭证.交审日期 , 收入凭证明细.摘要,  '收入凭证' as 单据类型, 凭证编号 as 单据编号 FROM 收入凭证  INNER JOIN 收入凭证明细 ON 收入凭证.ID = 收入凭证明细.凭证ID WHERE (收入凭证.收款部门编号 = '{dept}')  AND CONVERT(nvarchar(6), 收入凭证.凭证日期, 112) = '{year}{month}' AND Not 收入凭证.交审日期 Is Null AND 收入凭证.作废日期 Is Null  AND (收入凭证.审批日期 Is Null OR (Not 收入凭证.审批日期 Is Null AND 收入凭证.审批同意=1)) And 收入凭证明细.科目代号 ='{code}' and 收入凭证明细.借方金额 is not null";
+const char *const mainStatement =
+    "SELECT DISTINCT 预算详细.*, TX.科目名称, (case  when 调整数1 is null then 0 else 调整数1 end) as 调整数1,(case When 支出额1 Is Null then 0 else 支出额1 end)  as 执行1,(case When 分摊额1 Is Null then 0 else 分摊额1 end)  as 分摊1, (case  when 人事1 is null then 0 else 人事1 end) as 人事1, (case  when 物资1 is null then 0 else 物资1 end) as 物资1  FROM 预算详细 INNER JOIN (SELECT 预算体系明细表.明细科目代号, 预算体系明细表.科目名称 FROM 预算体系索引 INNER JOIN 预算体系明细表 ON 预算体系索引.ID = 预算体系明细表.体系ID INNER JOIN 预算计划 ON 预算体系索引.体系编号 = 预算计划.预算体系编号 WHERE (预算计划.计划编号 = 'YS{year}-{dept}')) AS TX ON 预算详细.科目代码 = TX.明细科目代号 Left Join (SELECT 预算调整审批单.预算计划编号 AS 计划编号,  SUM(预算调整详细.拟调整预算额 - 预算调整详细.原预算金额) As 调整数1, 预算调整详细.科目代码 FROM 预算调整审批单 INNER JOIN 预算调整详细 ON 预算调整审批单.ID = 预算调整详细.预算调整ID WHERE 预算调整审批单.是否通过 = 1 GROUP BY 预算调整详细.月份, 预算调整审批单.预算计划编号,预算调整详细.科目代码 HAVING 预算调整详细.月份 = '{monthword}' AND 预算计划编号='YS{year}-{dept}') TZ1 On 预算详细.科目代码=TZ1.科目代码 Left Join (SELECT 报销单明细.科目代号 AS 科目代码, SUM(报销单明细.金额) AS 支出额1, 报销单表.部门代号 FROM 报销单明细  INNER JOIN 报销单表 ON 报销单明细.报销单ID = 报销单表.报销单ID WHERE (CONVERT(nvarchar(6),报销单表.财务支付确认日期,112) = '{year}{month}')  AND ((报销单表.审批通过 = 1 AND NOT 报销单表.审批日期 IS NULL) Or (报销单表.审批通过 = 0 AND 报销单表.审批日期 IS NULL))  AND 报销单表.作废日期 IS NULL AND 报销类型<>'向公司借款' AND 报销类型<>'非预算' AND 报销单类型<>'分摊' AND 报销单表.出纳退回=0 AND 报销单表.财务支付确认日期 IS NOT NULL GROUP BY 报销单明细.科目代号, 报销单表.部门代号 HAVING 部门代号='{dept}') BX1 On 预算详细.科目代码=BX1.科目代码 Left Join ( SELECT 报销单明细.科目代号 AS 科目代码, SUM(报销单明细.金额) AS 分摊额1, 报销单表.部门代号 From 报销单明细 INNER JOIN 报销单表 ON 报销单明细.报销单ID=报销单表.报销单ID  INNER JOIN 分摊单明细表 ON 报销单表.报销单编号=分摊单明细表.报销单编号 INNER JOIN  分摊单表 ON 分摊单明细表.分摊单编号=分摊单表.分摊单编号 INNER JOIN 报销单表 A ON 分摊单表.报销单id=A.报销单ID WHERE (CONVERT(nvarchar(6),A.财务支付确认日期,112) = '{year}{month}')   AND 报销单表.财务支付确认日期 IS NULL  AND ((A.审批通过 = 1 AND NOT A.审批日期 IS NULL) Or (A.审批通过 = 0 AND A.审批日期 IS NULL))  AND A.作废日期 IS NULL AND 报销单表.报销单类型='分摊自动生成' AND 报销单表.出纳退回=0 GROUP BY 报销单明细.科目代号, 报销单表.部门代号 HAVING 报销单表.部门代号='{dept}') FT1 On 预算详细.科目代码=FT1.科目代码 Left Join (SELECT 预算科目, Sum(金额) AS 人事1 From 人事费用 WHERE 预算 = 1 AND 预算部门 = '{dept}'  AND CONVERT(Char(6), 日期, 112) = '{year}{month}' GROUP BY 预算科目) H1 On 预算详细.科目代码=H1.预算科目 Left Join (SELECT 科目代号, SUM(金额) AS 物资1 From KC领用单 WHERE 预算 = 1  AND 部门编号 = N'{dept}'  AND Convert(Char(6),提交日期 ,112)= '{year}{month}' GROUP BY 科目代号) WZ1 On 预算详细.科目代码=WZ1.科目代号 Where 预算详细.计划编号 = 'YS{year}-{dept}' ORDER BY 预算详细.序";
+const char *const listingMembers[] = {
+    "SELECT 报销单明细.科目代号 AS 科目代号, 报销单明细.金额 AS 月度明细, '报销' as 说明, 财务支付确认日期 as 日期, 报销单明细.摘要,  '报销单据' as 单据类型, 报销单编号 as 单据编号 FROM 报销单明细  INNER JOIN 报销单表 ON 报销单明细.报销单ID = 报销单表.报销单ID WHERE (CONVERT(nvarchar(6),报销单表.财务支付确认日期,112) = '{year}{month}')  AND ((报销单表.审批通过 = 1 AND NOT 报销单表.审批日期 IS NULL) Or (报销单表.审批通过 = 0 AND 报销单表.审批日期 IS NULL))  AND 报销单表.作废日期 IS NULL AND 报销类型<>'向公司借款' AND 报销类型<>'非预算' AND 报销单表.报销单类型<>'分摊' AND 报销单表.出纳退回=0 AND 报销单表.财务支付确认日期 IS NOT NULL And 报销单表.部门代号='{dept}' And 报销单明细.科目代号 = '{code}'",
+    "SELECT 报销单明细.科目代号 AS 科目代号, 报销单明细.金额 AS 月度明细, '分摊' as 说明, A.财务支付确认日期 as 日期, 报销单明细.摘要,  '报销单据' as 单据类型, 报销单表.报销单编号 as 单据编号 From 报销单明细 INNER JOIN 报销单表 ON 报销单明细.报销单ID=报销单表.报销单ID  INNER JOIN 分摊单明细表 ON 报销单表.报销单编号=分摊单明细表.报销单编号 INNER JOIN  分摊单表 ON 分摊单明细表.分摊单编号=分摊单表.分摊单编号 INNER JOIN 报销单表 A ON 分摊单表.报销单id=A.报销单ID WHERE (CONVERT(nvarchar(6),A.财务支付确认日期,112) = '{year}{month}')   AND 报销单表.财务支付确认日期 IS NULL  AND ((A.审批通过 = 1 AND NOT A.审批日期 IS NULL) Or (A.审批通过 = 0 AND A.审批日期 IS NULL))  AND A.作废日期 IS NULL AND 报销单表.报销单类型='分摊自动生成' AND 报销单表.出纳退回=0 And 报销单表.部门代号='{dept}' And 报销单明细.科目代号 = '{code}'",
+    " SELECT 票据开票数据.项目 as 科目代号,SUM(WYZJ.ZJ_JE) AS 月度明细,'收入' as 说明,票据.收款日期 as 交审日期,票据.地址+' '+票据.付款人 as 摘要, 票据.入库单编号 as 单据类型,票据.票据编号 as 单据编号 FROM ( SELECT 票据编号,项目,SUM(金额) AS 金额,科目代号,票据id,入库单编号,收费项目代号,SUM(税额) AS 税额,税率,应税科目 From 票据开票数据  GROUP BY 票据编号,项目,科目代号,票据id,入库单编号,收费项目代号,税率,应税科目) 票据开票数据 INNER JOIN 票据 ON 票据开票数据.票据id = 票据.ID INNER JOIN WYZJ ON 票据.票据编号 = WYZJ.发票号码 AND 票据.入库单编号 = WYZJ.票据入库单编号 AND 票据开票数据.收费项目代号 = WYZJ.ZJ_LX WHERE WYZJ.ZJ_LX='ZJ01'  AND ( ((CONVERT(nvarchar(6), WYZJ.ZJ_SKRQ, 112) ='{year}{month}' ) AND (WYZJ.ZJ_CNY Between '{year}01' And '{year}{month}'))  OR  ((CONVERT(nvarchar(6), WYZJ.ZJ_SKRQ, 112)<'{year}01'  ) AND (WYZJ.ZJ_CNY Between '{year}01' And '{year}12')) ) AND (WYZJ.ZJ_Jzrq IS NULL) AND (WYZJ.ZJ_TZRQ IS NULL)  AND (票据.开票部门编号 ='{dept}')   and 票据.收款凭证编号 IS NOT NULL  Group By 票据开票数据.项目 ,票据.收款日期 ,票据.地址,票据.付款人,票据.入库单编号,票据.票据编号",
+    "SELECT 票据开票数据.项目 as 科目代号, SUM(票据开票数据.金额)  AS 月度明细,'收入' as 说明,票据.收款日期 as 交审日期,票据.地址+' '+票据.付款人 as 摘要, 票据.入库单编号 as 单据类型,票据.票据编号 as 单据编号 FROM 票据 INNER JOIN 票据开票数据 ON 票据.ID = 票据开票数据.票据id Where 票据开票数据.科目代号='{code}' and (CONVERT(nvarchar(6), 票据.收款日期, 112) ='{year}{month}' ) AND (票据.开票部门编号 ='{dept}')  and 票据.收款凭证编号 IS NOT NULL  AND 票据.作废日期 is null AND 票据开票数据.非日常=1  Group By 票据开票数据.项目 ,票据.收款日期 ,票据.地址,票据.付款人,票据.入库单编号,票据.票据编号",
+    "SELECT  收入凭证明细.科目代号, 收入凭证明细.借方金额 AS 月度明细, '借方' as 说明 , 收入凭证.交审日期 , 收入凭证明细.摘要,  '收入凭证' as 单据类型, 凭证编号 as 单据编号 FROM 收入凭证  INNER JOIN 收入凭证明细 ON 收入凭证.ID = 收入凭证明细.凭证ID WHERE (收入凭证.收款部门编号 = '{dept}')  AND CONVERT(nvarchar(6), 收入凭证.凭证日期, 112) = '{year}{month}' AND Not 收入凭证.交审日期 Is Null AND 收入凭证.作废日期 Is Null  AND (收入凭证.审批日期 Is Null OR (Not 收入凭证.审批日期 Is Null AND 收入凭证.审批同意=1)) And 收入凭证明细.科目代号 ='{code}' and 收入凭证明细.借方金额 is not null",
+    "Select 预算科目 as 科目代号, 金额 AS 月度明细, '人事' as 说明, 日期, 项目 as 摘要,  '人事预算' as 单据类型, 预算部门 as 单据编号 From 人事费用 WHERE 预算 = 1 AND 预算部门 = '{dept}'  AND CONVERT(Char(6), 日期, 112) = '{year}{month}' And 预算科目 ='{code}'",
+    "SELECT 科目代号, 金额 AS 月度明细 , '物资' as 说明, 领用日期  as 日期, 领用用途 as 摘要,  '物资领用' as 单据类型, 领用单编号 as 单据编号 From KC领用单 WHERE 预算 = 1  AND 部门编号 = N'{dept}'  AND Convert(Char(6),提交日期 ,112)= '{year}{month}' And 科目代号 ='{code}'",
+};
 const char *const postQuery =
     "Select 员工档案.姓名,职能部门类别.部门类别代号,职能部门类别.部门类别名称,岗位类别.岗位类别编号,岗位类别名称, 职能部门new.职能部门编号 , 职能部门new.职能部门名称, 岗位信息new.岗位代号, 岗位信息new.岗位名称, 岗位员工new.主要岗位 From 岗位员工new Inner joIn 岗位信息new on 岗位员工new.岗位代号 = 岗位信息new.岗位代号 Inner joIn 职能部门new on 岗位信息new.职能部门代号 = 职能部门new.职能部门编号 Inner joIn 岗位类别 on 岗位信息new.岗位类别代号 = 岗位类别.岗位类别编号 Inner joIn 职能部门类别 on 职能部门new.职能部门类别代号 = 职能部门类别.部门类别代号 Inner joIn 员工档案 on 岗位员工new.员工代号 = 员工档案.工号 Where 岗位员工new.员工代号='{user}' and 员工档案.离职日期 is null AND (岗位员工new.离岗日期 IS NULL)";
 const char *const auditQuery =
@@ -90,6 +101,7 @@ private Q_SLOTS:
     void plansCoverEveryLeafButTheTwoExceptions();
     void everySourceYieldsRowsForTheBusiestDepartment();
     void rentNaturesAreAllRepresented();
+    void reportStatementsRunOnTheDemo();
     void everyFilterCaseIsPresent_data();
     void everyFilterCaseIsPresent();
     void sameSeedGivesTheSameFile();
@@ -315,6 +327,43 @@ void GeneratorTest::rentNaturesAreAllRepresented()
                        .arg(Year).arg(12)) > 0);
     // Two charge items of one nature on one income account.
     QCOMPARE(number(u("SELECT COUNT(DISTINCT 收费项目代号) AS n FROM 收款年月性质对应科目设置 WHERE 对应科目代号='400201' AND 性质='收当年'")), 2.0);
+}
+
+void GeneratorTest::reportStatementsRunOnTheDemo()
+{
+    const QString dept = u(facts::busiestDepartment);
+    // The main statement of the execution amounts: one row per account of the plan.
+    QString main = fill(u(mainStatement), dept, Year, 1);
+    main.replace(QStringLiteral("{monthword}"), u("一月"));
+    auto rs = m_db->open(main);
+    int rows = 0;
+    double reimbursed = 0, allocated = 0, personnel = 0, material = 0;
+    for (; !rs->eof(); rs->moveNext(), ++rows) {
+        QCOMPARE(int(rs->number(QStringLiteral("序"))), rows + 1);
+        reimbursed += rs->number(QStringLiteral("执行1"));
+        allocated += rs->number(QStringLiteral("分摊1"));
+        personnel += rs->number(QStringLiteral("人事1"));
+        material += rs->number(QStringLiteral("物资1"));
+    }
+    QCOMPARE(rows, int(number(u("SELECT COUNT(*) AS n FROM 预算体系明细表 WHERE 体系ID = 1"))));
+    QVERIFY(reimbursed > 0 && allocated > 0 && personnel > 0 && material > 0);
+
+    // The detail listing of the rent account in January: the rent collected
+    // last December for this year comes first, then January's own.
+    QStringList members;
+    for (const char *member : listingMembers)
+        members << u(member);
+    QString listing = QStringLiteral("Select * From (") + members.join(QStringLiteral(" Union All ")) + QStringLiteral(") A Order by A.日期,A.单据类型,A.单据编号 ");
+    listing = fill(listing, dept, Year, 1).replace(QStringLiteral("{code}"), u("400201"));
+    rs = m_db->open(listing);
+    QVERIFY(!rs->eof());
+    QVERIFY(rs->text(QStringLiteral("日期")) < QStringLiteral("%1-01-01").arg(Year));
+    QCOMPARE(rs->text(QStringLiteral("说明")), u("收入"));
+    QVERIFY(rs->text(QStringLiteral("摘要")).contains(QLatin1Char(' ')));
+    int lines = 0;
+    for (; !rs->eof(); rs->moveNext())
+        ++lines;
+    QVERIFY(lines >= 2);
 }
 
 void GeneratorTest::everyFilterCaseIsPresent_data()

@@ -73,11 +73,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("connection");
         const QStringList ten = tenFields();
         QTest::newRow("well formed") << handOff(ten, QStringLiteral("conn")) << true << "conn";
-        QTest::newRow("part 2 empty but present") << handOff(ten, QStringLiteral("conn"), QString()) << true << "conn";
+        QTest::newRow("third part empty but present") << handOff(ten, QStringLiteral("conn"), QString()) << true << "conn";
         QTest::newRow("more than ten fields") << handOff(ten + QStringList{QStringLiteral("extra")}, QStringLiteral("c"))
                                               << true << "c";
         QTest::newRow("ten empty fields") << handOff(QStringList(10, QString()), QStringLiteral("c")) << true << "c";
-        QTest::newRow("no part 2") << ten.join(QStringLiteral("{}")) + QStringLiteral("【】conn") << false << "";
+        QTest::newRow("no third part") << ten.join(QStringLiteral("{}")) + QStringLiteral("【】conn") << false << "";
         QTest::newRow("no separator at all") << QStringLiteral("E001") << false << "";
         QTest::newRow("nine fields") << handOff(ten.mid(0, 9), QStringLiteral("conn")) << false << "";
         QTest::newRow("half a separator") << ten.join(QStringLiteral("{}")) + QStringLiteral("【conn】x") << false << "";
