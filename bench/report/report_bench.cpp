@@ -108,9 +108,15 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     std::printf("%-6s %-8s %12s %12s %8s %11s %9s\n", "scale", "dept", "report ms", "floor ms", "ratio",
                 "statements", "rows");
+    // Every demo database is made before the first report runs.
+    QStringList paths;
     for (const int scale : scales) {
-        const QString path = dir.filePath(QStringLiteral("demo-%1.sqlite").arg(scale));
-        demo::createDemoDatabase(path, scale, 1, year.toInt());
+        paths << dir.filePath(QStringLiteral("demo-%1-%2.sqlite").arg(scale).arg(paths.size()));
+        demo::createDemoDatabase(paths.last(), scale, 1, year.toInt());
+    }
+    for (int i = 0; i < scales.size(); ++i) {
+        const int scale = scales.at(i);
+        const QString &path = paths.at(i);
         auto db = openDatabase(QStringLiteral("Provider=SQLite;Data Source=") + path);
         const QString dept = busiestLeaf(*db, year);
         if (dept.isEmpty()) {

@@ -1,5 +1,6 @@
 // The report window driven like a user: load, a click on a department, the
 // re-run, the detail panel, the layout.
+#include "foundation/Database.h"
 #include "foundation/Messenger.h"
 #include "report/frmOrvanta.h"
 #include "report/GridModel.h"
@@ -19,6 +20,26 @@
 
 using namespace kestrova;
 using namespace kestrova::testing;
+
+namespace {
+
+// Fails every statement that contains a marker, as a lost connection would.
+class FailingDatabase : public Database {
+public:
+    FailingDatabase(Database &inner, QString marker) : m_inner(inner), m_marker(std::move(marker)) {}
+    std::unique_ptr<Recordset> open(const QString &sql) override
+    {
+        if (sql.contains(m_marker))
+            throw DbError(QStringLiteral("连接已断开"));
+        return m_inner.open(sql);
+    }
+
+private:
+    Database &m_inner;
+    QString m_marker;
+};
+
+} // namespace
 
 class WindowOrvantaTest : public QObject {
     Q_OBJECT
@@ -154,6 +175,37 @@ private Q_SLOTS:
         QCOMPARE(w.label2Caption(), QString());
         QCOMPARE(w.label2Tag(), QString());
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void aFailureIsShownOnceAndTheWindowGoesOn()
+    {
+        RecordingMessenger messages;
+        FailingDatabase failing(*conn, QStringLiteral("Between '202601' And '202603' GROUP BY 预算科目"));
+        frmOrvanta w(auditor(), failing, messages, nullptr, QDate(2026, 3, 1));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        clickNode(w, indexOf(w, Dept));
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(messages.texts().first().contains(QStringLiteral("计算本年累计执行数")));
+        QCOMPARE(w.statusText(6), QStringLiteral("统计未完成"));
+        QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+        // The monthly column was computed and stays on screen.
+        QVERIFY(w.reportGridView()->isVisible());
+        QVERIFY(w.reportGrid().Redraw());
+        QCOMPARE(w.reportGrid().TextMatrix(1, 4), QStringLiteral("36.00"));
+        QCOMPARE(w.reportGrid().TextMatrix(1, 5), QString());
+    }
+
+    void aFailedDepartmentListLeavesAnEmptyTree()
+    {
+        RecordingMessenger messages;
+        FailingDatabase failing(*conn, QStringLiteral("职能部门new"));
+        frmOrvanta w(auditor(), failing, messages);
+        QCOMPARE(w.treeView()->topLevelItemCount(), 0);
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(messages.texts().first().contains(QStringLiteral("连接已断开")));
+        QTest::mouseClick(w.statisticsButton(), Qt::LeftButton);
+        QCOMPARE(messages.texts().last(), QStringLiteral("请选择报表统计部门！"));
     }
 
     void signalsForTheOtherCommands()
