@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <exception>
@@ -49,6 +50,10 @@ DrillDown::DrillDown(frmOrvanta &window) : QObject(&window), m_window(window)
     connect(&window, &frmOrvanta::reportGridClicked, this, &DrillDown::reportGridClick);
     connect(&window, &frmOrvanta::detailButtonClicked, this, &DrillDown::detailButtonClick);
     connect(&window, &frmOrvanta::detailGridClicked, this, &DrillDown::detailGridClick);
+    // A new run rebuilds the report under the button: it no longer stands
+    // over the amount it was offered for.
+    connect(window.treeView(), &QTreeWidget::itemClicked, window.btnB(), &QWidget::hide);
+    connect(window.statisticsButton(), &QPushButton::clicked, window.btnB(), &QWidget::hide);
 }
 
 DrillDown *attachDrillDown(frmOrvanta &window)
@@ -84,6 +89,7 @@ void DrillDown::reportGridClick(int row, int col)
         const QRect cell = view->cellRect(decision.row, decision.col);
         const QRect grid = rectInWindow(view, &m_window);
         button->setGeometry(grid.left() + cell.left(), grid.top() + cell.top(), button->width(), cell.height());
+        m_offeredAccount = m_window.reportGrid().TextMatrix(decision.row, ReportColumn::AccountCode);
         button->show();
         button->raise();
         break;
@@ -93,12 +99,25 @@ void DrillDown::reportGridClick(int row, int col)
 
 void DrillDown::detailButtonClick()
 {
+    // The account of the report's current row, which is the clicked row.
+    GridModel &report = m_window.reportGrid();
+    DetailAccount account;
+    bool current = false;
+    try {
+        const int r = report.Row();
+        account = {report.TextMatrix(r, ReportColumn::AccountCode), report.TextMatrix(r, ReportColumn::AccountName),
+                   m_window.label2Tag(), report.TextMatrix(r, ReportColumn::Remark)};
+        current = r >= 1 && account.code == m_offeredAccount;
+    } catch (const std::exception &) {
+    }
+    m_window.btnB()->hide();
+    if (!current)
+        return; // the report was rebuilt since the button was offered: nothing of it to list
+
     QWidget *panel = m_window.picture5();
     GridView *detailView = m_window.detailGridView();
     GridModel &detail = m_window.detailGrid();
     const qreal dpi = m_window.logicalDpiX();
-
-    m_window.btnB()->hide();
     panel->setGeometry(rectInWindow(m_window.picture3(), &m_window));
     QLabel *close = m_window.closeIcon();
     close->move(panel->width() - twipsToPixels(600, dpi), close->y());
@@ -112,16 +131,6 @@ void DrillDown::detailButtonClick()
     if (!yearToDate && m_buttonTag != QLatin1String("4"))
         return;
     m_window.detailTitle()->setText(yearToDate ? QStringLiteral("执行数年度累计明细") : QStringLiteral("执行数月度明细"));
-
-    GridModel &report = m_window.reportGrid();
-    const int r = report.Row();
-    DetailAccount account;
-    try {
-        account = {report.TextMatrix(r, ReportColumn::AccountCode), report.TextMatrix(r, ReportColumn::AccountName),
-                   m_window.label2Tag(), report.TextMatrix(r, ReportColumn::Remark)};
-    } catch (const std::exception &) {
-        return; // the report was rebuilt under the button: nothing to list
-    }
 
     const ReportPeriod period{m_window.reportYear(), m_window.reportMonth()};
     const TextWidthFunction width = [this](const QString &text) { return textWidth(text); };

@@ -32,6 +32,7 @@ public:
 private:
     frmOrvanta &m_window;
     QString m_buttonTag;
+    QString m_offeredAccount; // account code of the row the button was laid over
 };
 
 // Connects a drill-down to the window; the window owns it.

@@ -247,9 +247,18 @@ private Q_SLOTS:
     void listingAfterReRunForAnotherMonth()
     {
         runMarch();
+        clickCell(w->reportGridView(), 3, 4);
+        QVERIFY(w->btnB()->isVisible());
         w->monthCombo()->setCurrentText(QStringLiteral("02"));
         QTest::mouseClick(w->statisticsButton(), Qt::LeftButton);
+        // The run rebuilt the report under the button: it is gone, and a
+        // press that still arrives lists nothing of another account.
+        QVERIFY(w->btnB()->isHidden());
         GridModel &g = w->reportGrid();
+        g.setRow(5);
+        Q_EMIT w->detailButtonClicked();
+        QVERIFY(w->picture5()->isHidden());
+
         QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("7.00"));
         QCOMPARE(g.TextMatrix(1, 5), QStringLiteral("7.00"));
         clickCell(w->reportGridView(), 6, 0); // show row 1
