@@ -251,6 +251,13 @@ XlsxStyles &XlsxWorkbook::styles()
     return *m_styles;
 }
 
+bool XlsxWorkbook::usesDate1904()
+{
+    const pugi::xml_node properties = childByLocalName(part(m_workbookPart).doc.document_element(), "workbookPr");
+    const QString value = attrText(properties, "date1904");
+    return value == QLatin1String("1") || value == QLatin1String("true");
+}
+
 void XlsxWorkbook::dropCalculationChain()
 {
     // The calculation chain lists formula cells; after a worksheet was
@@ -312,7 +319,7 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
         if (!entry)
             throw ExportError(QStringLiteral("工作簿已损坏: 缺少 %1").arg(sheetPart));
         // Render first: a failure must leave the workbook unchanged.
-        QByteArray rendered = renderWorksheet(entry->data, sheetPart, table, styles());
+        QByteArray rendered = renderWorksheet(entry->data, sheetPart, table, styles(), usesDate1904());
         entry->data = std::move(rendered);
         if (attrText(found, "state") == QLatin1String("hidden") || attrText(found, "state") == QLatin1String("veryHidden")) {
             found.remove_attribute("state"); // a hidden worksheet is shown again
@@ -327,7 +334,7 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
     QString sheetPart;
     for (int n = 1; sheetPart.isEmpty() || hasPart(sheetPart); ++n)
         sheetPart = folder + QStringLiteral("worksheets/sheet%1.xml").arg(n);
-    QByteArray rendered = renderWorksheet(QByteArray(), sheetPart, table, styles());
+    QByteArray rendered = renderWorksheet(QByteArray(), sheetPart, table, styles(), usesDate1904());
 
     QStringList ids;
     for (pugi::xml_node r : rels.doc.document_element().children())

@@ -54,6 +54,7 @@ private:
     void startNewWorkbook();
     void locateParts();
     void dropCalculationChain();
+    bool usesDate1904();
     XlsxStyles &styles();
 
     QList<ZipEntry> m_entries;

@@ -101,7 +101,8 @@ enum class RowClass { Title, Period, PrintDate, FirstGridRow, GridRow };
 
 class SheetDataWriter {
 public:
-    SheetDataWriter(const ExportTable &table, XlsxStyles &styles) : m_table(table), m_styles(styles)
+    SheetDataWriter(const ExportTable &table, XlsxStyles &styles, bool date1904)
+        : m_table(table), m_styles(styles), m_date1904(date1904)
     {
         for (int c = 1; c <= table.columnCount(); ++c)
             m_letters.append(columnLetters(c).toLatin1());
@@ -127,7 +128,13 @@ public:
             const bool header = i < m_table.headerRows;
             for (int c = 1; c <= m_table.columnCount(); ++c) {
                 const QString &text = cells.at(c - 1);
-                const CellValue value = header ? CellValue{} : classifyCellText(text);
+                CellValue value = header ? CellValue{} : classifyCellText(text);
+                if (value.kind == CellValue::Kind::Date && m_date1904) {
+                    // 1904-01-01 is day 0 there; earlier days cannot be dates.
+                    value.number -= Days1900To1904;
+                    if (value.number < 0)
+                        value = CellValue{};
+                }
                 const int style = blockStyle(rowClass, value.kind);
                 if (value.kind == CellValue::Kind::Text)
                     writeText(row, c, style, text);
@@ -215,8 +222,11 @@ private:
         m_out.append("><v>").append(numberXmlText(number).toLatin1()).append("</v></c>");
     }
 
+    static constexpr double Days1900To1904 = 1462;
+
     const ExportTable &m_table;
     XlsxStyles &m_styles;
+    bool m_date1904 = false;
     QList<QByteArray> m_letters;
     QHash<int, int> m_blockStyles;
     QByteArray m_out;
@@ -314,7 +324,7 @@ QString columnLetters(int column)
 }
 
 QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partName,
-                           const ExportTable &table, XlsxStyles &styles)
+                           const ExportTable &table, XlsxStyles &styles, bool date1904)
 {
     if (table.columnCount() > MaxColumns)
         throw ExportError(QStringLiteral("输出的列数超过工作表的上限 %1").arg(MaxColumns));
@@ -350,7 +360,7 @@ QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partNa
             .toUtf8()
             .constData();
 
-    QByteArray rows = SheetDataWriter(table, styles).write();
+    QByteArray rows = SheetDataWriter(table, styles, date1904).write();
     if (!prefix.isEmpty()) {
         // Cells of a prefixed worksheet carry the same prefix.
         const QByteArray p = prefix.toUtf8();

@@ -15,8 +15,9 @@ QString columnLetters(int column);
 // worksheet is made; otherwise that worksheet's used block is cleared (cell
 // values and formats, merges, conditional formats) and rewritten while the
 // rest of it - views, page setup, widths of other columns - stays.
-// Throws ExportError.
+// `date1904`: the workbook counts days from 1904 (as workbooks made on a
+// Macintosh may), so date serials are shifted to match.  Throws ExportError.
 QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partName,
-                           const ExportTable &table, XlsxStyles &styles);
+                           const ExportTable &table, XlsxStyles &styles, bool date1904 = false);
 
 } // namespace kestrova

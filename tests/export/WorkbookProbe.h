@@ -42,12 +42,14 @@ inline QJsonObject dump(const QString &xlsx, QString *error = nullptr)
 }
 
 inline bool makeFixture(const QString &xlsx, const QString &first, const QString &oldReport, const QString &last,
-                        bool prefixed = false)
+                        bool prefixed = false, bool date1904 = false)
 {
     QString error;
     QStringList args{scriptPath(QStringLiteral("make_fixture.py")), xlsx, first, oldReport, last};
     if (prefixed)
         args.append(QStringLiteral("--prefixed"));
+    if (date1904)
+        args.append(QStringLiteral("--1904"));
     runPython(args, &error);
     return error.isEmpty() && QFile::exists(xlsx);
 }

@@ -2,21 +2,25 @@
 """Writes a workbook the export has to edit, with openpyxl: a data sheet
 with shared strings, a formula and a merge; an old report sheet with a wider
 block, merges and a hidden state; and a last sheet.  Sheet names come from the
-command line: make_fixture.py OUT.xlsx FIRST OLD_REPORT LAST [--prefixed].
+command line: make_fixture.py OUT.xlsx FIRST OLD_REPORT LAST [--prefixed] [--1904].
 
 --prefixed rewrites the package the way some generators write it: every
 SpreadsheetML element of the workbook, styles and sheets with an "x:"
-prefix, and a calculation chain part."""
+prefix, and a calculation chain part.  --1904 makes a workbook that counts
+days from 1904."""
 import re
 import sys
 import zipfile
 
 import openpyxl
 from openpyxl.styles import Font, PatternFill
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
 
 
-def main(path, first, old_report, last):
+def main(path, first, old_report, last, date1904=False):
     wb = openpyxl.Workbook()
+    if date1904:
+        wb.epoch = CALENDAR_MAC_1904
     ws = wb.active
     ws.title = first
     ws["A1"] = "科目"
@@ -72,6 +76,6 @@ def prefix_package(path):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:5])
+    main(*sys.argv[1:5], date1904="--1904" in sys.argv[5:])
     if "--prefixed" in sys.argv[5:]:
         prefix_package(sys.argv[1])

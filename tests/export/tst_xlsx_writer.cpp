@@ -444,6 +444,18 @@ private Q_SLOTS:
                  before[QStringLiteral("data")][QStringLiteral("Data")][QStringLiteral("cells")]);
     }
 
+    void datesInA1904Workbook()
+    {
+        const QString file = path(QStringLiteral("mac1904.xlsx"));
+        QVERIFY(probe::makeFixture(file, QStringLiteral("Data"), QStringLiteral("Report"), QStringLiteral("Tail"), false, true));
+        GridModel grid;
+        fixtures::fillDetailGrid(grid);
+        QCOMPARE(exportInto(file, grid, QVector<bool>(9, true), QStringLiteral("明细")), QString());
+        const QJsonObject c = cellOf(probe::dump(file), QStringLiteral("明细"), QStringLiteral("F5"));
+        QCOMPARE(c[QStringLiteral("type")].toString(), QStringLiteral("d"));
+        QCOMPARE(c[QStringLiteral("value")].toString(), QStringLiteral("2024-03-05"));
+    }
+
     void failuresLeaveTheFileUntouched_data()
     {
         QTest::addColumn<QString>("setup");
