@@ -337,6 +337,11 @@ QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partNa
     if (localName(worksheet) != QLatin1String("worksheet"))
         throw ExportError(QStringLiteral("工作簿已损坏: %1 不是工作表").arg(partName));
     const QString prefix = elementPrefix(worksheet);
+    // A table (list object) keeps its own copy of its header texts; clearing
+    // the cells under it would leave a table the spreadsheet calls damaged.
+    if (const pugi::xml_node tables = childByLocalName(worksheet, "tableParts");
+        tables && childByLocalName(tables, "tablePart"))
+        throw ExportError(QStringLiteral("工作表中有Excel表格(列表)，不能覆盖，请换一个工作表名称"));
 
     pugi::xml_node sheetData = childByLocalName(worksheet, "sheetData");
     if (!sheetData)

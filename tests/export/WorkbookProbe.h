@@ -42,7 +42,7 @@ inline QJsonObject dump(const QString &xlsx, QString *error = nullptr)
 }
 
 inline bool makeFixture(const QString &xlsx, const QString &first, const QString &oldReport, const QString &last,
-                        bool prefixed = false, bool date1904 = false)
+                        bool prefixed = false, bool date1904 = false, bool table = false)
 {
     QString error;
     QStringList args{scriptPath(QStringLiteral("make_fixture.py")), xlsx, first, oldReport, last};
@@ -50,6 +50,8 @@ inline bool makeFixture(const QString &xlsx, const QString &first, const QString
         args.append(QStringLiteral("--prefixed"));
     if (date1904)
         args.append(QStringLiteral("--1904"));
+    if (table)
+        args.append(QStringLiteral("--table"));
     runPython(args, &error);
     return error.isEmpty() && QFile::exists(xlsx);
 }

@@ -2,12 +2,12 @@
 """Writes a workbook the export has to edit, with openpyxl: a data sheet
 with shared strings, a formula and a merge; an old report sheet with a wider
 block, merges and a hidden state; and a last sheet.  Sheet names come from the
-command line: make_fixture.py OUT.xlsx FIRST OLD_REPORT LAST [--prefixed] [--1904].
+command line: make_fixture.py OUT.xlsx FIRST OLD_REPORT LAST [--prefixed] [--1904] [--table].
 
 --prefixed rewrites the package the way some generators write it: every
 SpreadsheetML element of the workbook, styles and sheets with an "x:"
 prefix, and a calculation chain part.  --1904 makes a workbook that counts
-days from 1904."""
+days from 1904; --table puts a table (list object) on the old report sheet."""
 import re
 import sys
 import zipfile
@@ -15,9 +15,10 @@ import zipfile
 import openpyxl
 from openpyxl.styles import Font, PatternFill
 from openpyxl.utils.datetime import CALENDAR_MAC_1904
+from openpyxl.worksheet.table import Table
 
 
-def main(path, first, old_report, last, date1904=False):
+def main(path, first, old_report, last, date1904=False, table=False):
     wb = openpyxl.Workbook()
     if date1904:
         wb.epoch = CALENDAR_MAC_1904
@@ -39,6 +40,8 @@ def main(path, first, old_report, last, date1904=False):
     old.merge_cells("B10:D12")
     old.column_dimensions["M"].width = 44
     old.sheet_state = "hidden"
+    if table:
+        old.add_table(Table(displayName="OldTable", ref="A2:C8"))
 
     tail = wb.create_sheet(last)
     tail["A1"] = "末页"
@@ -76,6 +79,6 @@ def prefix_package(path):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:5], date1904="--1904" in sys.argv[5:])
+    main(*sys.argv[1:5], date1904="--1904" in sys.argv[5:], table="--table" in sys.argv[5:])
     if "--prefixed" in sys.argv[5:]:
         prefix_package(sys.argv[1])

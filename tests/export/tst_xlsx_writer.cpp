@@ -470,6 +470,7 @@ private Q_SLOTS:
         QTest::newRow("not a zip") << "text" << "Report" << false << "不是Excel工作簿";
         QTest::newRow("zip without workbook") << "zip" << "Report" << false << "不是Excel工作簿";
         QTest::newRow("bad sheet name") << "workbook" << "a/b" << false << "不能包含下列字符";
+        QTest::newRow("sheet with a table") << "table" << "report" << false << "不能覆盖";
         QTest::newRow("too long sheet name") << "none" << QString(32, QLatin1Char('x')) << false << "超过31个字符";
     }
     void failuresLeaveTheFileUntouched()
@@ -483,6 +484,8 @@ private Q_SLOTS:
         QString file = dir.filePath(QStringLiteral("out.xlsx"));
         if (setup == QLatin1String("workbook") || setup == QLatin1String("read-only") || setup == QLatin1String("read-only-folder"))
             QVERIFY(probe::makeFixture(file, QStringLiteral("Data"), QStringLiteral("Report"), QStringLiteral("Tail")));
+        if (setup == QLatin1String("table"))
+            QVERIFY(probe::makeFixture(file, QStringLiteral("Data"), QStringLiteral("Report"), QStringLiteral("Tail"), false, false, true));
         if (setup == QLatin1String("missing-folder"))
             file = dir.filePath(QStringLiteral("nowhere/out.xlsx"));
         if (setup == QLatin1String("folder"))
