@@ -2,6 +2,7 @@
 
 #include "compute/DetailListing.h"
 #include "compute/StatisticsRun.h"
+#include "export/CliXlsxOption.h"
 #include "foundation/Messenger.h"
 #include "report/GridModel.h"
 #include "report/ReportGridLayout.h"
@@ -90,10 +91,14 @@ QString tsvCell(QString text)
 
 } // namespace
 
-int runDetailCommand(CliContext &context, const QStringList &args)
+int runDetailCommand(CliContext &context, const QStringList &commandArgs)
 {
+    QStringList args = commandArgs;
+    CliXlsxOption xlsx;
     DetailArgs detail;
-    const QString problem = parseDetailArgs(args, detail);
+    QString problem = takeXlsxOption(args, xlsx);
+    if (problem.isEmpty())
+        problem = parseDetailArgs(args, detail);
     if (!problem.isEmpty()) {
         context.err << "kestrova-report: " << problem << "\n";
         return 2;
@@ -137,6 +142,8 @@ int runDetailCommand(CliContext &context, const QStringList &args)
         return 1;
     }
 
+    if (xlsx.requested())
+        return writeDetailGridForCli(xlsx, *db, detail.dept, detail.year, detail.month, grid, context.err);
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.Cols(); ++c)

@@ -2,6 +2,7 @@
 
 #include "compute/StatisticsRun.h"
 #include "compute/ReportTsv.h"
+#include "export/CliXlsxOption.h"
 #include "foundation/Messenger.h"
 #include "report/GridModel.h"
 
@@ -68,10 +69,14 @@ QString parseReportArgs(const QStringList &args, ReportArgs &out)
 
 } // namespace
 
-int runReportCommand(CliContext &context, const QStringList &args)
+int runReportCommand(CliContext &context, const QStringList &commandArgs)
 {
+    QStringList args = commandArgs;
+    CliXlsxOption xlsx;
     ReportArgs report;
-    const QString problem = parseReportArgs(args, report);
+    QString problem = takeXlsxOption(args, xlsx);
+    if (problem.isEmpty())
+        problem = parseReportArgs(args, report);
     if (!problem.isEmpty()) {
         context.err << "kestrova-report: " << problem << "\n";
         return 2;
@@ -88,6 +93,8 @@ int runReportCommand(CliContext &context, const QStringList &args)
     const RunResult result = runReportForDepartment(*db, report.dept, report.year, report.month, grid, messenger);
     if (result.outcome != RunOutcome::Completed)
         return 1;
+    if (xlsx.requested())
+        return writeReportGridForCli(xlsx, *db, report.dept, report.year, report.month, grid, context.err);
     context.out << reportGridTsv(grid);
     return 0;
 }

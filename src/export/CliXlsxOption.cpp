@@ -1,0 +1,94 @@
+#include "export/CliXlsxOption.h"
+
+#include "compute/DeptTree.h"
+#include "export/ExportError.h"
+#include "foundation/Database.h"
+#include "export/ExportTable.h"
+#include "export/GridExport.h"
+#include "report/GridModel.h"
+
+#include <QTextStream>
+
+namespace kestrova {
+
+QString takeXlsxOption(QStringList &args, CliXlsxOption &option)
+{
+    for (qsizetype i = 0; i < args.size();) {
+        const QString &arg = args.at(i);
+        const bool xlsx = arg == QLatin1String("--xlsx");
+        if (!xlsx && arg != QLatin1String("--sheet")) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
+            return QStringLiteral("%1 needs a value").arg(arg);
+        (xlsx ? option.file : option.sheet) = args.at(i + 1);
+        args.remove(i, 2);
+    }
+    if (!option.sheet.isEmpty() && option.file.isEmpty())
+        return QStringLiteral("--sheet needs --xlsx FILE");
+    return {};
+}
+
+QString exportPeriodLine(const QString &year, const QString &month)
+{
+    return QStringLiteral("统计年月:") + year + month;
+}
+
+QString reportTitleForDepartment(Database &db, const QString &deptCode)
+{
+    const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(db, true, deptCode), true);
+    const int index = findDeptNode(nodes, deptCode);
+    return index < 0 ? QString() : QStringLiteral("部门：") + nodes.at(index).name;
+}
+
+int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QString &defaultSheet,
+                    const QString &title, const QString &period, QTextStream &err)
+{
+    GridExportRequest request;
+    request.grid = &grid;
+    request.ticked = captionedColumns(grid);
+    request.caption = title;
+    request.sheetName = option.sheet.isEmpty() ? defaultSheet : option.sheet;
+    request.period = period;
+    request.path = option.file;
+    try {
+        exportGridToWorkbook(request);
+    } catch (const ExportError &e) {
+        err << "kestrova-report: " << QStringLiteral("输出到Execl失败: ") << e.description() << "\n";
+        return 1;
+    }
+    err << "kestrova-report: wrote worksheet " << request.sheetName << " of " << option.file << "\n";
+    return 0;
+}
+
+namespace {
+
+int writeWithTitle(const CliXlsxOption &option, Database &db, const QString &deptCode, const QString &year,
+                   const QString &month, const GridModel &grid, const QString &defaultSheet, QTextStream &err)
+{
+    QString title;
+    try {
+        title = reportTitleForDepartment(db, deptCode);
+    } catch (const DbError &e) {
+        err << "kestrova-report: " << e.description() << "\n";
+        return 1;
+    }
+    return writeGridForCli(option, grid, defaultSheet, title, exportPeriodLine(year, month), err);
+}
+
+} // namespace
+
+int writeReportGridForCli(const CliXlsxOption &option, Database &db, const QString &deptCode,
+                          const QString &year, const QString &month, const GridModel &grid, QTextStream &err)
+{
+    return writeWithTitle(option, db, deptCode, year, month, grid, QStringLiteral("月度Orvanta"), err);
+}
+
+int writeDetailGridForCli(const CliXlsxOption &option, Database &db, const QString &deptCode,
+                          const QString &year, const QString &month, const GridModel &grid, QTextStream &err)
+{
+    return writeWithTitle(option, db, deptCode, year, month, grid, QStringLiteral("月度Orvanta明细"), err);
+}
+
+} // namespace kestrova

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace kestrova {
+
+class GridModel;
+
+// A rectangle of worksheet cells, counted from 1 as the spreadsheet counts.
+struct CellRange {
+    int firstRow = 1;
+    int firstCol = 1;
+    int lastRow = 1;
+    int lastCol = 1;
+    bool intersects(const CellRange &other) const;
+    bool operator==(const CellRange &) const = default;
+};
+
+// Adds `range` to `merges`.  Merging a block that overlaps merged blocks
+// joins them all into their bounding rectangle, as selecting into a merged
+// block does in the spreadsheet: overlapping merges would make the file
+// unreadable.  A single cell is no merge.
+void addMerge(QVector<CellRange> &merges, CellRange range);
+
+// What one export writes into a worksheet: the three heading lines over the
+// first k columns, then the grid rows from worksheet row 4.
+struct ExportTable {
+    QString title;          // A1
+    QString period;         // A2
+    QString printDateLine;  // A3
+    QVector<double> columnWidths; // worksheet columns 1..k, in character widths
+    QVector<QStringList> rows;    // grid rows, ticked columns only
+    int headerRows = 1;           // grid rows written as plain text headers
+    QVector<CellRange> headerMerges;
+
+    int columnCount() const { return int(columnWidths.size()); }
+    int lastRow() const { return 3 + int(rows.size()); }
+};
+
+// "打印日期：" followed by the day as yyyy年mm月dd日.
+QString printDateLine(const QDate &today);
+
+// The tick row of a column choice in which every captioned column is ticked:
+// what the headless commands export.
+QVector<bool> captionedColumns(const GridModel &grid);
+
+// Copies the ticked columns of every grid row (hidden rows included) and, for
+// a grid with two fixed rows, applies the header merge.  Throws ExportError
+// when no column is ticked.
+ExportTable buildExportTable(const GridModel &grid, const QVector<bool> &ticked,
+                             const QString &title, const QString &period, const QDate &today);
+
+} // namespace kestrova

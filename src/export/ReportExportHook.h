@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace kestrova {
+
+class frmOrvanta;
+class frmToExcel;
+class GridModel;
+class Messenger;
+
+// Connects the report window's two "导出Excel" buttons to the export window.
+// The export window is one shared instance, created on first use and kept by
+// the report window; once the user closes it the next export makes a new one.
+class ReportExportHook : public QObject {
+    Q_OBJECT
+public:
+    ReportExportHook(frmOrvanta &window, Messenger &messenger, QWidget *mainClientArea);
+
+    // The shared export window, or nullptr while none is open.
+    frmToExcel *exportWindow() const;
+
+    // "导出Excel" of the conditions panel: the report grid, "月度Orvanta".
+    void exportReport();
+    // "导出Excel" of the detail panel: the detail grid, "月度Orvanta明细".
+    void exportDetail();
+
+private:
+    void exportGrid(GridModel &grid, const QString &tableName);
+
+    frmOrvanta &m_window;
+    Messenger &m_messenger;
+    QPointer<QWidget> m_mainClientArea;
+    QPointer<frmToExcel> m_export;
+};
+
+// Attaches a hook to `window` (owned by it) and returns it.
+ReportExportHook *attachReportExport(frmOrvanta &window, Messenger &messenger, QWidget *mainClientArea);
+
+} // namespace kestrova

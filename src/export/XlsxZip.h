@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace kestrova {
+
+// One part of an Office Open XML package: its name inside the zip and its
+// uncompressed bytes.
+struct ZipEntry {
+    QString name;
+    QByteArray data;
+};
+
+// Reads every entry of the zip file at `path`, in the order stored.
+// Throws ExportError (a file that is not a zip reads as "not a workbook").
+QList<ZipEntry> readZipEntries(const QString &path);
+
+// Builds a zip of `entries`, in that order, in memory.  Throws ExportError.
+QByteArray buildZip(const QList<ZipEntry> &entries);
+
+} // namespace kestrova

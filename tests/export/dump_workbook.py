@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""Reads a workbook with openpyxl and zipfile and prints what the export
+tests check, as JSON: sheet order, the SHA-256 of every package part, and per
+worksheet its merges, column widths, row styles and every cell that holds a
+value or a format."""
+import datetime
+import hashlib
+import json
+import sys
+import zipfile
+
+import openpyxl
+from openpyxl.utils import get_column_letter
+
+
+def side(s):
+    return s.style if s is not None else None
+
+
+def cell_info(cell):
+    value = cell.value
+    if isinstance(value, (datetime.datetime, datetime.date)):
+        value = value.strftime("%Y-%m-%d")
+    return {
+        "value": value,
+        "type": cell.data_type,
+        "format": cell.number_format,
+        "size": cell.font.sz,
+        "horizontal": cell.alignment.horizontal,
+        "vertical": cell.alignment.vertical,
+        "border": [side(cell.border.left), side(cell.border.right),
+                   side(cell.border.top), side(cell.border.bottom)],
+    }
+
+
+def main(path):
+    out = {}
+    with zipfile.ZipFile(path) as z:
+        out["parts"] = {n: hashlib.sha256(z.read(n)).hexdigest() for n in z.namelist()}
+    wb = openpyxl.load_workbook(path)
+    out["sheets"] = wb.sheetnames
+    out["data"] = {}
+    for ws in wb.worksheets:
+        cells = {}
+        for row in ws.iter_rows():
+            for cell in row:
+                if cell.value is not None or cell.has_style:
+                    cells[cell.coordinate] = cell_info(cell)
+        widths = {}
+        for key, dim in ws.column_dimensions.items():
+            if dim.customWidth or dim.width:
+                for c in range(dim.min or 1, (dim.max or dim.min or 1) + 1):
+                    widths[get_column_letter(c)] = {"width": dim.width, "hidden": bool(dim.hidden)}
+        rows = {}
+        for r, dim in ws.row_dimensions.items():
+            if dim.s or dim.customFormat:
+                rows[str(r)] = {"size": dim.font.sz if dim.font else None,
+                                "horizontal": dim.alignment.horizontal if dim.alignment else None,
+                                "vertical": dim.alignment.vertical if dim.alignment else None}
+        out["data"][ws.title] = {
+            "merges": sorted(str(m) for m in ws.merged_cells.ranges),
+            "widths": widths,
+            "rows": rows,
+            "cells": cells,
+            "max_row": ws.max_row,
+            "max_column": ws.max_column,
+            "state": ws.sheet_state,
+        }
+    json.dump(out, sys.stdout, ensure_ascii=False, default=str)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
