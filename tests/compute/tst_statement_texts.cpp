@@ -1,4 +1,4 @@
-// Every statement the report sends, assembled by its builder for a sample
+// Every statement the system sends, assembled by its builder for a sample
 // department, plan, account and period, against the text the database
 // administrators signed off.  Values carry a quote so that the doubling of
 // quotes is pinned too.  A mismatch names the first differing character.
@@ -40,6 +40,7 @@ class StatementTexts : public QObject {
 private Q_SLOTS:
     void assembled_data();
     void assembled();
+    void statusPanelTexts();
 };
 
 void StatementTexts::assembled_data()
@@ -176,6 +177,13 @@ void StatementTexts::assembled()
     QFETCH(QString, expected);
     if (actual != expected)
         QFAIL(qPrintable(firstDifference(actual, expected)));
+}
+
+// The run-state panel: ASCII comma and dots while running, full-width "！" when done.
+void StatementTexts::statusPanelTexts()
+{
+    QCOMPARE(statisticsRunningText(), QStringLiteral("请稍候,正在进行统计..."));
+    QCOMPARE(statisticsDoneText(), QStringLiteral("统计完成,请核对！"));
 }
 
 QTEST_GUILESS_MAIN(StatementTexts)
