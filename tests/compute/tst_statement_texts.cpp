@@ -1,7 +1,8 @@
 // Every statement the system sends, assembled by its builder for a sample
-// department, plan, account and period, against the text the database
-// administrators signed off.  Values carry a quote so that the doubling of
-// quotes is pinned too.  A mismatch names the first differing character.
+// department, plan, account and period, compared with its exact expected
+// text: blanks, letter case, bracket and quote placement all matter.  Values
+// carry a quote so that the doubling of quotes is pinned too.  A mismatch
+// names the first differing character.
 #include "compute/DeptTree.h"
 #include "compute/DetailListingSql.h"
 #include "compute/ExecutionAmounts.h"
