@@ -260,7 +260,7 @@ bool frmToExcel::To_Execl(GridModel &Grid, const QString &Caption, const QString
     m_lastError.clear();
     const QString path = m_text1[0]->text();
     if (path.isEmpty()) {
-        m_messenger.inform(QStringLiteral("请确定输出的文件名"), ExecutableName, MessageIcon::Information);
+        m_messenger.inform(QStringLiteral("请确定输出的文件名"), ExecutableName, MessageIcon::None);
         return false;
     }
     try {
