@@ -1,6 +1,7 @@
 #include "cli/CommandSupport.h"
 
 #include "compute/DetailListing.h"
+#include "compute/ReportTsv.h"
 #include "compute/StatisticsRun.h"
 #include "export/CliXlsxOption.h"
 #include "report/GridModel.h"
@@ -40,15 +41,6 @@ int accountRow(const GridModel &report, const QString &code)
         if (report.TextMatrix(r, 2) == code)
             return r;
     return -1;
-}
-
-QString tsvCell(QString text)
-{
-    // A tab or line break inside a cell would shift every column after it.
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
 }
 
 } // namespace
@@ -105,7 +97,7 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.Cols(); ++c)
-            cells << tsvCell(grid.TextMatrix(r, c));
+            cells << tsvCellText(grid.TextMatrix(r, c));
         context.out << cells.join(QLatin1Char('\t')) << "\n";
     }
     context.out << formulaLine << "\n";
