@@ -5,6 +5,7 @@
 #include "compute/StatisticsRun.h"
 #include "export/CliXlsxOption.h"
 #include "report/GridModel.h"
+#include "report/ReportColumns.h"
 #include "report/ReportGridLayout.h"
 
 namespace kestrova::cli {
@@ -34,11 +35,11 @@ QString parseDetailArgs(const QStringList &args, DetailArgs &out)
     return checkCliPeriod(out.year, out.month);
 }
 
-// The report row of the account: its code in column 2.
+// The report row of the account.
 int accountRow(const GridModel &report, const QString &code)
 {
     for (int r = 1; r < report.Rows(); ++r)
-        if (report.TextMatrix(r, 2) == code)
+        if (report.TextMatrix(r, ReportColumn::AccountCode) == code)
             return r;
     return -1;
 }
@@ -72,7 +73,8 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
         context.err << "kestrova-report: 科目 " << detail.account << " 不在部门 " << detail.dept << " 的报表中\n";
         return 1;
     }
-    const DetailAccount account{detail.account, report.TextMatrix(row, 3), detail.dept, report.TextMatrix(row, 8)};
+    const DetailAccount account{detail.account, report.TextMatrix(row, ReportColumn::AccountName), detail.dept,
+                                report.TextMatrix(row, ReportColumn::Remark)};
 
     GridModel grid;
     明细表格初始化(grid);
