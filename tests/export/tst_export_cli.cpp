@@ -1,6 +1,7 @@
 // Headless export on the demo company: report and detail with --xlsx, and
 // the batch of departments into one workbook.
 
+#include "ReportTool.h"
 #include "WorkbookProbe.h"
 
 #include "compute/StatisticsRun.h"
@@ -20,23 +21,11 @@ using namespace kestrova;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = testing::ToolRun;
 
 Run runCli(const QStringList &args)
 {
-    QProcess p;
-    p.start(qEnvironmentVariable("KESTROVA_REPORT_BIN"), args);
-    Run run;
-    if (!p.waitForFinished(300000))
-        return run;
-    run.code = p.exitCode();
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
+    return testing::runReportTool(args);
 }
 
 QStringList strings(const QJsonValue &array)
