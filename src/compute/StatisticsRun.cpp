@@ -9,6 +9,7 @@
 #include "foundation/Messenger.h"
 #include "foundation/SqlQuote.h"
 #include "report/GridModel.h"
+#include "report/RedrawOff.h"
 #include "report/ReportGridLayout.h"
 
 #include <QVector>
@@ -111,7 +112,7 @@ void listAccounts(Database &db, GridModel &grid, const QString &systemId)
 {
     auto rs = db.open(planAccountRowsSql(systemId));
     grid.setRows(1);
-    grid.setRedraw(false);
+    RedrawOffScope redrawOff(grid);
     const int last = grid.Cols() - 1;
     for (; !rs->eof(); rs->moveNext()) {
         grid.setRows(grid.Rows() + 1);
@@ -125,7 +126,6 @@ void listAccounts(Database &db, GridModel &grid, const QString &systemId)
         grid.setTextMatrix(row, last - 1, formula);
         grid.setTextMatrix(row, last, formula);
     }
-    grid.setRedraw(true);
 }
 
 QVector<BudgetDetail> readBudgetDetails(Database &db, const QString &plan)
@@ -162,19 +162,18 @@ void writeBudgets(GridModel &grid, const QVector<BudgetDetail> &details)
 
 void writeRatios(GridModel &grid)
 {
-    grid.setRedraw(false);
+    RedrawOffScope redrawOff(grid);
     for (int row = 1; row < grid.Rows(); ++row) {
         const double budget = leadingNumber(grid.TextMatrix(row, BudgetColumn));
         const double ytd = leadingNumber(grid.TextMatrix(row, YearToDateColumn));
         if (budget != 0 && ytd != 0)
             grid.setTextMatrix(row, RatioColumn, formatNumber(ytd / budget, NumberPattern::Percent));
     }
-    grid.setRedraw(true);
 }
 
 void styleRows(GridModel &grid)
 {
-    grid.setRedraw(false);
+    RedrawOffScope redrawOff(grid);
     const int last = grid.Cols() - 1;
     for (int row = 1; row < grid.Rows(); ++row) {
         if (!grid.TextMatrix(row, last).isEmpty()) {
@@ -193,7 +192,6 @@ void styleRows(GridModel &grid)
             grid.setRowHeight(row, grid.TextMatrix(row, RemarkColumn) == QStringLiteral("代收代付") ? VisibleRowHeight : 0);
         }
     }
-    grid.setRedraw(true);
 }
 
 void writeRemarks(GridModel &grid)
