@@ -5,6 +5,7 @@
 #include "foundation/Database.h"
 #include "foundation/SqlQuote.h"
 #include "report/GridModel.h"
+#include "report/ReportColumns.h"
 
 namespace kestrova {
 
@@ -19,10 +20,6 @@ QString monthOrRange(const ReportPeriod &p, AmountVariant variant)
         return QStringLiteral(" = '") + y + m + QStringLiteral("'");
     return QStringLiteral(" Between '") + y + QStringLiteral("01' And '") + y + m + QStringLiteral("'");
 }
-
-constexpr int MonthlyColumn = 4;
-constexpr int YearToDateColumn = 5;
-constexpr int KindColumn = 8;
 
 } // namespace
 
@@ -122,7 +119,7 @@ QString executionAmountsSql(const ReportPeriod &period, const QString &plan, con
 void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
                       const QString &dept, AmountVariant variant, IncomeQueries incomeQueries)
 {
-    const int amountColumn = variant == AmountVariant::Monthly ? MonthlyColumn : YearToDateColumn;
+    const int amountColumn = variant == AmountVariant::Monthly ? ReportColumn::Monthly : ReportColumn::YearToDate;
     InvoiceLinesOfPeriod lines;
     if (incomeQueries == IncomeQueries::LinesOnce)
         lines.load(db, dept, period, variant);
@@ -153,7 +150,7 @@ void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period,
             grid.setTextMatrix(row, amountColumn, formatNumber(income - e - f - p - w, NumberPattern::Hash0Dot00));
         else if (kind == QStringLiteral("支出预算"))
             grid.setTextMatrix(row, amountColumn, formatNumber(e + f + p - income + w, NumberPattern::Hash0Dot00));
-        grid.setTextMatrix(row, KindColumn, kind);
+        grid.setTextMatrix(row, ReportColumn::Remark, kind);
     }
     grid.setVisible(true);
 }
