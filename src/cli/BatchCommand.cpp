@@ -13,7 +13,7 @@ const char *const batchUsage =
 // Returns an error text, empty when the arguments are complete and valid.
 QString parseBatchArgs(const QStringList &args, BatchRequest &out)
 {
-    const QString problem = parseCliOptions(
+    QString problem = parseCliOptions(
         args, {listOption("--dept", out.deptCodes, QStringLiteral("--dept needs at least one department code")),
                valueOption("--year", out.year),
                valueOption("--month", out.month),

@@ -41,7 +41,7 @@ QString parseCliOptions(const QStringList &args, std::initializer_list<CliOption
         }
         if (i + 1 >= args.size())
             return QStringLiteral("option %1 needs a value").arg(a);
-        const QString value = args.at(++i);
+        const QString &value = args.at(++i);
         if (!option)
             return QStringLiteral("unknown option %1").arg(a);
         *option->value = value;

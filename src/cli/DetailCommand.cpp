@@ -23,7 +23,7 @@ struct DetailArgs {
 // Returns an error text, empty when the arguments are complete and valid.
 QString parseDetailArgs(const QStringList &args, DetailArgs &out)
 {
-    const QString problem = parseCliOptions(args, {valueOption("--dept", out.dept),
+    QString problem = parseCliOptions(args, {valueOption("--dept", out.dept),
                                                    valueOption("--year", out.year),
                                                    valueOption("--month", out.month),
                                                    valueOption("--account", out.account),

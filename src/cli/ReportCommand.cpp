@@ -18,7 +18,7 @@ struct ReportArgs {
 // Returns an error text, empty when the arguments are complete and valid.
 QString parseReportArgs(const QStringList &args, ReportArgs &out)
 {
-    const QString problem = parseCliOptions(args, {valueOption("--dept", out.dept),
+    QString problem = parseCliOptions(args, {valueOption("--dept", out.dept),
                                                    valueOption("--year", out.year),
                                                    valueOption("--month", out.month)});
     if (!problem.isEmpty())
