@@ -1,5 +1,6 @@
 #include "compute/DetailListing.h"
 
+#include "compute/AccountKind.h"
 #include "compute/NumberFormat.h"
 #include "foundation/Database.h"
 #include "report/GridModel.h"
@@ -14,10 +15,6 @@
 namespace kestrova {
 
 namespace {
-
-const QString kIncomeKind = QStringLiteral("收入预算");
-const QString kExpenseKind = QStringLiteral("支出预算");
-const QString kOnBehalfKind = QStringLiteral("代收代付");
 
 // Columns of the detail grid.
 constexpr int kColNumber = 0;

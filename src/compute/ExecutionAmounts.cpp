@@ -1,5 +1,6 @@
 #include "compute/ExecutionAmounts.h"
 
+#include "compute/AccountKind.h"
 #include "compute/InvoiceIncome.h"
 #include "compute/NumberFormat.h"
 #include "foundation/Database.h"
@@ -144,11 +145,11 @@ void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period,
         const double p = rs->number(QStringLiteral("人事1"));
         const double w = rs->number(QStringLiteral("物资1"));
 
-        if (kind == QStringLiteral("代收代付"))
+        if (kind == kOnBehalfKind)
             grid.setTextMatrix(row, amountColumn, formatNumber(income - (e + p + f + w), NumberPattern::Hash0Dot00));
-        else if (kind == QStringLiteral("收入预算"))
+        else if (kind == kIncomeKind)
             grid.setTextMatrix(row, amountColumn, formatNumber(income - e - f - p - w, NumberPattern::Hash0Dot00));
-        else if (kind == QStringLiteral("支出预算"))
+        else if (kind == kExpenseKind)
             grid.setTextMatrix(row, amountColumn, formatNumber(e + f + p - income + w, NumberPattern::Hash0Dot00));
         grid.setTextMatrix(row, ReportColumn::Remark, kind);
     }

@@ -1,5 +1,6 @@
 #include "compute/StatisticsRun.h"
 
+#include "compute/AccountKind.h"
 #include "compute/DeptTree.h"
 #include "compute/ExecutionAmounts.h"
 #include "compute/FormulaEvaluator.h"
@@ -180,7 +181,7 @@ void styleRows(GridModel &grid)
                     grid.setCellFontBold(true);
             }
         } else {
-            const bool onBehalf = grid.TextMatrix(row, ReportColumn::Remark) == QStringLiteral("代收代付");
+            const bool onBehalf = grid.TextMatrix(row, ReportColumn::Remark) == kOnBehalfKind;
             grid.setRowHeight(row, onBehalf ? ReportRowShown : ReportRowHidden);
         }
     }
