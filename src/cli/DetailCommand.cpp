@@ -95,7 +95,7 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
     }
 
     if (xlsx.requested())
-        return writeDetailGridForCli(xlsx, *db, detail.dept, detail.year, detail.month, grid, context.err);
+        return writeDetailGridForCli(xlsx, run.deptName, detail.year, detail.month, grid, context.err);
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.Cols(); ++c)

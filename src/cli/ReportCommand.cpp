@@ -51,7 +51,7 @@ int runReportCommand(CliContext &context, const QStringList &commandArgs)
     if (result.outcome != RunOutcome::Completed)
         return 1;
     if (xlsx.requested())
-        return writeReportGridForCli(xlsx, *db, report.dept, report.year, report.month, grid, context.err);
+        return writeReportGridForCli(xlsx, result.deptName, report.year, report.month, grid, context.err);
     context.out << reportGridTsv(grid);
     return 0;
 }

@@ -352,6 +352,7 @@ RunResult runReportForDepartment(Database &db, const QString &deptCode, const QS
     StatisticsObserver silent;
     result = runStatistics(db, grid, messenger, ReportTarget{node.code, node.name, node.hasChildren},
                            ReportPeriod{year, month}, silent, options);
+    result.deptName = node.name;
     if (result.outcome == RunOutcome::HasSubDepartments) {
         result.message = QStringLiteral("部门【%1】有下级部门，请选择下级部门统计。").arg(node.name);
         messenger.inform(result.message, QString(), MessageIcon::Information);

@@ -123,11 +123,11 @@ private Q_SLOTS:
         const QString code = first.section(QLatin1Char(' '), 0, 0);
         GridModel grid;
         RecordingMessenger messenger;
-        QCOMPARE(int(runReportForDepartment(*m_conn, code, QStringLiteral("2024"), QStringLiteral("03"), grid, messenger).outcome),
-                 int(RunOutcome::Completed));
+        const RunResult run = runReportForDepartment(*m_conn, code, QStringLiteral("2024"), QStringLiteral("03"), grid, messenger);
+        QCOMPARE(int(run.outcome), int(RunOutcome::Completed));
         const QString single = m_dir.filePath(QStringLiteral("single.xlsx"));
         QTextStream err(stderr);
-        QCOMPARE(writeReportGridForCli({single, QString()}, *m_conn, code, QStringLiteral("2024"), QStringLiteral("03"), grid, err), 0);
+        QCOMPARE(writeReportGridForCli({single, QString()}, run.deptName, QStringLiteral("2024"), QStringLiteral("03"), grid, err), 0);
         m_written.append(single);
         QJsonObject singleCells = probe::dump(single)[QStringLiteral("data")][QStringLiteral("月度Orvanta")][QStringLiteral("cells")].toObject();
         QJsonObject batchCells = dump[QStringLiteral("data")][first][QStringLiteral("cells")].toObject();
