@@ -28,18 +28,8 @@ Run runCli(const QStringList &args)
     return testing::runReportTool(args);
 }
 
-QStringList strings(const QJsonValue &array)
-{
-    QStringList out;
-    for (const QJsonValue &v : array.toArray())
-        out.append(v.toString());
-    return out;
-}
-
-QJsonValue cellValue(const QJsonObject &dump, const QString &sheet, const QString &ref)
-{
-    return dump[QStringLiteral("data")][sheet][QStringLiteral("cells")][ref][QStringLiteral("value")];
-}
+using probe::cellValue;
+using probe::strings;
 
 } // namespace
 
