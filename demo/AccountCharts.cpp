@@ -1,5 +1,6 @@
 #include "demo/AccountCharts.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <stdexcept>

@@ -8,7 +8,6 @@
 #include "demo/TsqlSink.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>

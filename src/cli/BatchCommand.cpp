@@ -1,9 +1,7 @@
-#include "cli/Commands.h"
+#include "cli/CommandSupport.h"
 
 #include "export/BatchExport.h"
 #include "export/ExportError.h"
-
-#include <QRegularExpression>
 
 namespace kestrova::cli {
 
@@ -15,40 +13,16 @@ const char *const batchUsage =
 // Returns an error text, empty when the arguments are complete and valid.
 QString parseBatchArgs(const QStringList &args, BatchRequest &out)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--dept")) {
-            // --dept takes one or more codes, up to the next option.
-            qsizetype j = i + 1;
-            while (j < args.size() && !args.at(j).startsWith(QLatin1String("--")))
-                out.deptCodes.append(args.at(j++));
-            if (j == i + 1)
-                return QStringLiteral("--dept needs at least one department code");
-            i = j - 1;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return QStringLiteral("option %1 needs a value").arg(a);
-        const QString value = args.at(++i);
-        if (a == QLatin1String("--year"))
-            out.year = value;
-        else if (a == QLatin1String("--month"))
-            out.month = value;
-        else if (a == QLatin1String("--xlsx"))
-            out.path = value;
-        else
-            return QStringLiteral("unknown option %1").arg(a);
-    }
+    QString problem = parseCliOptions(
+        args, {listOption("--dept", out.deptCodes, QStringLiteral("--dept needs at least one department code")),
+               valueOption("--year", out.year),
+               valueOption("--month", out.month),
+               valueOption("--xlsx", out.path)});
+    if (!problem.isEmpty())
+        return problem;
     if (out.year.isEmpty() || out.month.isEmpty() || out.path.isEmpty())
         return QStringLiteral("batch needs --year YYYY --month MM --xlsx FILE");
-    if (!QRegularExpression(QStringLiteral("^\\d{4}$")).match(out.year).hasMatch())
-        return QStringLiteral("--year must be four digits");
-    bool ok = false;
-    const int month = out.month.toInt(&ok);
-    if (!ok || month < 1 || month > 12)
-        return QStringLiteral("--month must be 01 to 12");
-    out.month = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-    return {};
+    return checkCliPeriod(out.year, out.month);
 }
 
 } // namespace
@@ -61,13 +35,9 @@ int runBatchCommand(CliContext &context, const QStringList &args)
         context.err << "kestrova-report: " << problem << "\n" << batchUsage;
         return 2;
     }
-    std::unique_ptr<Database> db;
-    try {
-        db = openCliDatabase(context);
-    } catch (const DbError &e) {
-        context.err << "kestrova-report: " << e.description() << "\n";
+    const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
+    if (!db)
         return 1;
-    }
 
     BatchOutcome outcome;
     try {

@@ -1,32 +1,16 @@
-#include "cli/Commands.h"
+#include "cli/CommandSupport.h"
 
 #include "compute/DetailListing.h"
+#include "compute/ReportTsv.h"
 #include "compute/StatisticsRun.h"
 #include "export/CliXlsxOption.h"
-#include "foundation/Messenger.h"
 #include "report/GridModel.h"
+#include "report/ReportColumns.h"
 #include "report/ReportGridLayout.h"
-
-#include <QRegularExpression>
 
 namespace kestrova::cli {
 
 namespace {
-
-// What the window would show in a message box goes to stderr.
-class StderrMessenger : public Messenger {
-public:
-    explicit StderrMessenger(QTextStream &err) : m_err(err) {}
-    void inform(const QString &text, const QString &, MessageIcon) override { m_err << text << "\n"; }
-    bool askYesNo(const QString &text, const QString &caption) override
-    {
-        inform(text, caption, MessageIcon::Information);
-        return false;
-    }
-
-private:
-    QTextStream &m_err;
-};
 
 struct DetailArgs {
     QString dept;
@@ -39,54 +23,25 @@ struct DetailArgs {
 // Returns an error text, empty when the arguments are complete and valid.
 QString parseDetailArgs(const QStringList &args, DetailArgs &out)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--ytd")) {
-            out.yearToDate = true;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return QStringLiteral("option %1 needs a value").arg(a);
-        const QString value = args.at(++i);
-        if (a == QLatin1String("--dept"))
-            out.dept = value;
-        else if (a == QLatin1String("--year"))
-            out.year = value;
-        else if (a == QLatin1String("--month"))
-            out.month = value;
-        else if (a == QLatin1String("--account"))
-            out.account = value;
-        else
-            return QStringLiteral("unknown option %1").arg(a);
-    }
+    QString problem = parseCliOptions(args, {valueOption("--dept", out.dept),
+                                                   valueOption("--year", out.year),
+                                                   valueOption("--month", out.month),
+                                                   valueOption("--account", out.account),
+                                                   flagOption("--ytd", out.yearToDate)});
+    if (!problem.isEmpty())
+        return problem;
     if (out.dept.isEmpty() || out.year.isEmpty() || out.month.isEmpty() || out.account.isEmpty())
         return QStringLiteral("detail needs --dept CODE --year YYYY --month MM --account CODE [--ytd]");
-    if (!QRegularExpression(QStringLiteral("^\\d{4}$")).match(out.year).hasMatch())
-        return QStringLiteral("--year must be four digits");
-    bool ok = false;
-    const int month = out.month.toInt(&ok);
-    if (!ok || month < 1 || month > 12)
-        return QStringLiteral("--month must be 01 to 12");
-    out.month = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
-    return QString();
+    return checkCliPeriod(out.year, out.month);
 }
 
-// The report row of the account: its code in column 2.
+// The report row of the account.
 int accountRow(const GridModel &report, const QString &code)
 {
     for (int r = 1; r < report.Rows(); ++r)
-        if (report.TextMatrix(r, 2) == code)
+        if (report.TextMatrix(r, ReportColumn::AccountCode) == code)
             return r;
     return -1;
-}
-
-QString tsvCell(QString text)
-{
-    // A tab or line break inside a cell would shift every column after it.
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
 }
 
 } // namespace
@@ -100,16 +55,12 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
     if (problem.isEmpty())
         problem = parseDetailArgs(args, detail);
     if (!problem.isEmpty()) {
-        context.err << "kestrova-report: " << problem << "\n";
+        reportCliProblem(context, problem);
         return 2;
     }
-    std::unique_ptr<Database> db;
-    try {
-        db = openCliDatabase(context);
-    } catch (const DbError &e) {
-        context.err << "kestrova-report: " << e.description() << "\n";
+    const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
+    if (!db)
         return 1;
-    }
 
     // The account's name and kind come from its report row, as in the window.
     StderrMessenger messenger(context.err);
@@ -122,7 +73,8 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
         context.err << "kestrova-report: 科目 " << detail.account << " 不在部门 " << detail.dept << " 的报表中\n";
         return 1;
     }
-    const DetailAccount account{detail.account, report.TextMatrix(row, 3), detail.dept, report.TextMatrix(row, 8)};
+    const DetailAccount account{detail.account, report.TextMatrix(row, ReportColumn::AccountName), detail.dept,
+                                report.TextMatrix(row, ReportColumn::Remark)};
 
     GridModel grid;
     明细表格初始化(grid);
@@ -143,11 +95,11 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
     }
 
     if (xlsx.requested())
-        return writeDetailGridForCli(xlsx, *db, detail.dept, detail.year, detail.month, grid, context.err);
+        return writeDetailGridForCli(xlsx, run.deptName, detail.year, detail.month, grid, context.err);
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.Cols(); ++c)
-            cells << tsvCell(grid.TextMatrix(r, c));
+            cells << tsvCellText(grid.TextMatrix(r, c));
         context.out << cells.join(QLatin1Char('\t')) << "\n";
     }
     context.out << formulaLine << "\n";

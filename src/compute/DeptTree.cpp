@@ -3,8 +3,6 @@
 #include "foundation/Database.h"
 #include "foundation/SqlQuote.h"
 
-#include <QSet>
-
 namespace kestrova {
 
 namespace {
@@ -12,14 +10,6 @@ namespace {
 QString nodeKey(const QString &code)
 {
     return QStringLiteral("$") + code;
-}
-
-bool keyTaken(const QVector<DeptNode> &nodes, const QString &key)
-{
-    for (const DeptNode &n : nodes)
-        if (n.key == key)
-            return true;
-    return false;
 }
 
 int indexOfKey(const QVector<DeptNode> &nodes, const QString &key)
@@ -34,7 +24,7 @@ int indexOfKey(const QVector<DeptNode> &nodes, const QString &key)
 int addNode(QVector<DeptNode> &nodes, const DeptEntry &entry, int parentIndex)
 {
     const QString key = nodeKey(entry.Code);
-    if (keyTaken(nodes, key))
+    if (indexOfKey(nodes, key) >= 0)
         return -1;
     DeptNode node;
     node.key = key;

@@ -1,8 +1,10 @@
 #include "compute/DetailListing.h"
 
+#include "compute/AccountKind.h"
 #include "compute/NumberFormat.h"
 #include "foundation/Database.h"
 #include "report/GridModel.h"
+#include "report/RedrawOff.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,10 +16,6 @@ namespace kestrova {
 
 namespace {
 
-const QString kIncomeKind = QStringLiteral("收入预算");
-const QString kExpenseKind = QStringLiteral("支出预算");
-const QString kOnBehalfKind = QStringLiteral("代收代付");
-
 // Columns of the detail grid.
 constexpr int kColNumber = 0;
 constexpr int kColDocumentKind = 1;
@@ -28,19 +26,6 @@ constexpr int kColDate = 5;
 constexpr int kColSummary = 6;
 constexpr int kColAmount = 7;
 constexpr int kWidthMargin = 90; // twips beside the text
-
-// Switches Redraw off for one phase of the filling and back on on every way
-// out, so a failing statement never leaves a grid that no longer repaints.
-class RedrawOffScope {
-public:
-    explicit RedrawOffScope(GridModel &grid) : m_grid(grid) { m_grid.setRedraw(false); }
-    ~RedrawOffScope() { m_grid.setRedraw(true); }
-    RedrawOffScope(const RedrawOffScope &) = delete;
-    RedrawOffScope &operator=(const RedrawOffScope &) = delete;
-
-private:
-    GridModel &m_grid;
-};
 
 // Measures each distinct text once: a long listing repeats the same account
 // name, code, mark and document kind on every row.

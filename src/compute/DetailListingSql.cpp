@@ -1,5 +1,6 @@
 #include "compute/DetailListingSql.h"
 
+#include "compute/AccountKind.h"
 #include "compute/InvoiceSql.h"
 #include "foundation/SqlQuote.h"
 
@@ -71,7 +72,6 @@ const QString kUnionAllUpper = QStringLiteral(" Union ALL ");
 const QString kFromOneBlank = QStringLiteral(" FROM (");
 const QString kFromTwoBlanks = QStringLiteral(" FROM  (");
 
-const QString kIncomeKind = QStringLiteral("收入预算");
 const QString kNatureCurrentYear = QStringLiteral("收当年");
 const QString kNatureAdvanceThisYear = QStringLiteral("预收当年");
 const QString kNatureEarlierYears = QStringLiteral("收历年");

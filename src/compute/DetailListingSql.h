@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compute/ReportPeriod.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -7,8 +9,9 @@
 namespace kestrova {
 
 // Which documents a listing shows: those of the report month, or those of
-// January to the report month.
-enum class DetailPeriod { Monthly, YearToDate };
+// January to the report month; the listing behind each of the two amount
+// columns.
+using DetailPeriod = AmountVariant;
 
 // The values a listing statement is built from, as the user sees them
 // (unescaped; the builders quote them).

@@ -1,10 +1,12 @@
 #include "compute/ExecutionAmounts.h"
 
+#include "compute/AccountKind.h"
 #include "compute/InvoiceIncome.h"
 #include "compute/NumberFormat.h"
 #include "foundation/Database.h"
 #include "foundation/SqlQuote.h"
 #include "report/GridModel.h"
+#include "report/ReportColumns.h"
 
 namespace kestrova {
 
@@ -19,10 +21,6 @@ QString monthOrRange(const ReportPeriod &p, AmountVariant variant)
         return QStringLiteral(" = '") + y + m + QStringLiteral("'");
     return QStringLiteral(" Between '") + y + QStringLiteral("01' And '") + y + m + QStringLiteral("'");
 }
-
-constexpr int MonthlyColumn = 4;
-constexpr int YearToDateColumn = 5;
-constexpr int KindColumn = 8;
 
 } // namespace
 
@@ -122,7 +120,7 @@ QString executionAmountsSql(const ReportPeriod &period, const QString &plan, con
 void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
                       const QString &dept, AmountVariant variant, IncomeQueries incomeQueries)
 {
-    const int amountColumn = variant == AmountVariant::Monthly ? MonthlyColumn : YearToDateColumn;
+    const int amountColumn = variant == AmountVariant::Monthly ? ReportColumn::Monthly : ReportColumn::YearToDate;
     InvoiceLinesOfPeriod lines;
     if (incomeQueries == IncomeQueries::LinesOnce)
         lines.load(db, dept, period, variant);
@@ -147,13 +145,13 @@ void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period,
         const double p = rs->number(QStringLiteral("人事1"));
         const double w = rs->number(QStringLiteral("物资1"));
 
-        if (kind == QStringLiteral("代收代付"))
+        if (kind == kOnBehalfKind)
             grid.setTextMatrix(row, amountColumn, formatNumber(income - (e + p + f + w), NumberPattern::Hash0Dot00));
-        else if (kind == QStringLiteral("收入预算"))
+        else if (kind == kIncomeKind)
             grid.setTextMatrix(row, amountColumn, formatNumber(income - e - f - p - w, NumberPattern::Hash0Dot00));
-        else if (kind == QStringLiteral("支出预算"))
+        else if (kind == kExpenseKind)
             grid.setTextMatrix(row, amountColumn, formatNumber(e + f + p - income + w, NumberPattern::Hash0Dot00));
-        grid.setTextMatrix(row, KindColumn, kind);
+        grid.setTextMatrix(row, ReportColumn::Remark, kind);
     }
     grid.setVisible(true);
 }

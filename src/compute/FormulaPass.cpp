@@ -3,27 +3,15 @@
 #include "compute/FormulaTemplate.h"
 #include "compute/NumberFormat.h"
 #include "report/GridModel.h"
+#include "report/RedrawOff.h"
 
 #include <QHash>
 
 #include <memory>
-#include <vector>
 
 namespace kestrova {
 
 namespace {
-
-// Switches repainting on again however the pass ends.
-class RedrawOffDuring {
-public:
-    explicit RedrawOffDuring(GridModel &grid) : m_grid(grid) { m_grid.setRedraw(false); }
-    ~RedrawOffDuring() { m_grid.setRedraw(true); }
-    RedrawOffDuring(const RedrawOffDuring &) = delete;
-    RedrawOffDuring &operator=(const RedrawOffDuring &) = delete;
-
-private:
-    GridModel &m_grid;
-};
 
 // The stored form of a result: the "#.00" text reformatted "0.00".  Both
 // round the same 15-digit decimal form, and the "#.00" text has at most 15
@@ -44,7 +32,7 @@ QString 金额计算(const GridModel &grid, const QString &formula, int column)
 FormulaPassStatistics runFormulaPass(GridModel &grid, int column)
 {
     FormulaPassStatistics stats;
-    RedrawOffDuring redrawOff(grid);
+    RedrawOffScope redrawOff(grid);
     // Each distinct formula text is prepared once for the whole pass.
     QHash<QString, std::shared_ptr<FormulaTemplate>> templates;
     const auto templateFor = [&templates](const QString &formula) {

@@ -1,5 +1,6 @@
 #include "compute/InvoiceIncome.h"
 
+#include "compute/AccountKind.h"
 #include "compute/InvoiceSql.h"
 #include "foundation/Database.h"
 #include "foundation/SqlQuote.h"
@@ -9,8 +10,6 @@
 namespace kestrova {
 
 namespace {
-
-const QString kIncomeKind = QStringLiteral("收入预算");
 
 // Natures in the order of the running totals.
 enum Nature { CurrentYear, AdvanceCurrentYear, EarlierYears, AdvanceNextYear, NatureCount, NoNature = -1 };

@@ -18,18 +18,21 @@ QString reportGridTsv(const GridModel &grid)
                                                        : picture == PictureExpanded ? QStringLiteral("-") : QString());
                 continue;
             }
-            // A tab or line break inside a cell would break the line structure.
-            QString text = grid.TextMatrix(row, col);
-            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-            text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            fields << text;
+            fields << tsvCellText(grid.TextMatrix(row, col));
         }
         fields << QString::number(grid.RowHeight(row));
         out += fields.join(QLatin1Char('\t'));
         out += QLatin1Char('\n');
     }
     return out;
+}
+
+QString tsvCellText(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
 }
 
 } // namespace kestrova

@@ -12,4 +12,8 @@ class GridModel;
 // these files month to month, so the form never changes.
 QString reportGridTsv(const GridModel &grid);
 
+// One cell text as a TSV field: a tab or line break inside a cell would break
+// the line structure, so each one becomes a blank.
+QString tsvCellText(QString text);
+
 } // namespace kestrova

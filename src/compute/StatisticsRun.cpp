@@ -1,5 +1,6 @@
 #include "compute/StatisticsRun.h"
 
+#include "compute/AccountKind.h"
 #include "compute/DeptTree.h"
 #include "compute/ExecutionAmounts.h"
 #include "compute/FormulaEvaluator.h"
@@ -9,6 +10,8 @@
 #include "foundation/Messenger.h"
 #include "foundation/SqlQuote.h"
 #include "report/GridModel.h"
+#include "report/RedrawOff.h"
+#include "report/ReportColumns.h"
 #include "report/ReportGridLayout.h"
 
 #include <QVector>
@@ -18,16 +21,6 @@
 namespace kestrova {
 
 namespace {
-
-constexpr int SequenceColumn = 1;
-constexpr int CodeColumn = 2;
-constexpr int NameColumn = 3;
-constexpr int MonthlyColumn = 4;
-constexpr int YearToDateColumn = 5;
-constexpr int BudgetColumn = 6;
-constexpr int RatioColumn = 7;
-constexpr int RemarkColumn = 8;
-constexpr int VisibleRowHeight = 300;
 
 // One 预算详细 record of the plan; only the annual total is shown, the rest
 // travels with the entry.
@@ -54,8 +47,8 @@ QString accountLabel(const GridModel &grid, int row)
 {
     if (row < 1 || row >= grid.Rows())
         return QStringLiteral("第%1行").arg(row);
-    const QString code = grid.TextMatrix(row, CodeColumn);
-    const QString name = grid.TextMatrix(row, NameColumn).trimmed();
+    const QString code = grid.TextMatrix(row, ReportColumn::AccountCode);
+    const QString name = grid.TextMatrix(row, ReportColumn::AccountName).trimmed();
     return QStringLiteral("科目【%1 %2】（第%3行）").arg(code, name).arg(row);
 }
 
@@ -81,7 +74,7 @@ void runStep(const QString &what, Step &&step)
 
 void formulaPass(GridModel &grid, int column)
 {
-    const QString what = column == MonthlyColumn ? QStringLiteral("计算月度执行数公式")
+    const QString what = column == ReportColumn::Monthly ? QStringLiteral("计算月度执行数公式")
                                                  : QStringLiteral("计算本年累计执行数公式");
     try {
         公式计算轮次(grid, column);
@@ -111,7 +104,7 @@ void listAccounts(Database &db, GridModel &grid, const QString &systemId)
 {
     auto rs = db.open(planAccountRowsSql(systemId));
     grid.setRows(1);
-    grid.setRedraw(false);
+    RedrawOffScope redrawOff(grid);
     const int last = grid.Cols() - 1;
     for (; !rs->eof(); rs->moveNext()) {
         grid.setRows(grid.Rows() + 1);
@@ -119,13 +112,12 @@ void listAccounts(Database &db, GridModel &grid, const QString &systemId)
         grid.setRow(row);
         const QString code = rs->text(QStringLiteral("明细科目代号"));
         const QString formula = rs->text(QStringLiteral("公式"));
-        grid.setTextMatrix(row, SequenceColumn, QString::number(row));
-        grid.setTextMatrix(row, CodeColumn, code);
-        grid.setTextMatrix(row, NameColumn, indentedName(code, rs->text(QStringLiteral("科目名称"))));
+        grid.setTextMatrix(row, ReportColumn::Sequence, QString::number(row));
+        grid.setTextMatrix(row, ReportColumn::AccountCode, code);
+        grid.setTextMatrix(row, ReportColumn::AccountName, indentedName(code, rs->text(QStringLiteral("科目名称"))));
         grid.setTextMatrix(row, last - 1, formula);
         grid.setTextMatrix(row, last, formula);
     }
-    grid.setRedraw(true);
 }
 
 QVector<BudgetDetail> readBudgetDetails(Database &db, const QString &plan)
@@ -155,26 +147,25 @@ void writeBudgets(GridModel &grid, const QVector<BudgetDetail> &details)
     for (const BudgetDetail &d : details) {
         if (d.number >= grid.Rows())
             throw GridRowOutOfRange{d.code, d.number, grid.Rows()};
-        grid.setTextMatrix(d.number, BudgetColumn,
+        grid.setTextMatrix(d.number, ReportColumn::Budget,
                            d.annualTotal == 0 ? QString() : formatNumber(d.annualTotal, NumberPattern::ZeroDot00));
     }
 }
 
 void writeRatios(GridModel &grid)
 {
-    grid.setRedraw(false);
+    RedrawOffScope redrawOff(grid);
     for (int row = 1; row < grid.Rows(); ++row) {
-        const double budget = leadingNumber(grid.TextMatrix(row, BudgetColumn));
-        const double ytd = leadingNumber(grid.TextMatrix(row, YearToDateColumn));
+        const double budget = leadingNumber(grid.TextMatrix(row, ReportColumn::Budget));
+        const double ytd = leadingNumber(grid.TextMatrix(row, ReportColumn::YearToDate));
         if (budget != 0 && ytd != 0)
-            grid.setTextMatrix(row, RatioColumn, formatNumber(ytd / budget, NumberPattern::Percent));
+            grid.setTextMatrix(row, ReportColumn::Ratio, formatNumber(ytd / budget, NumberPattern::Percent));
     }
-    grid.setRedraw(true);
 }
 
 void styleRows(GridModel &grid)
 {
-    grid.setRedraw(false);
+    RedrawOffScope redrawOff(grid);
     const int last = grid.Cols() - 1;
     for (int row = 1; row < grid.Rows(); ++row) {
         if (!grid.TextMatrix(row, last).isEmpty()) {
@@ -182,18 +173,18 @@ void styleRows(GridModel &grid)
             grid.setCol(0);
             grid.setCellPicture(PictureCollapsed);
             grid.setCellPictureAlignment(AlignCenterCenter);
-            for (int col = CodeColumn; col <= grid.Cols() - 3; ++col) {
+            for (int col = ReportColumn::AccountCode; col <= grid.Cols() - 3; ++col) {
                 grid.setCol(col);
-                grid.setCellForeColor(gridRgb(0, 0, 255));
-                grid.setCellBackColor(gridRgb(100, 255, 255));
-                if (col == CodeColumn || col == NameColumn)
+                grid.setCellForeColor(ReportColor::FormulaText);
+                grid.setCellBackColor(ReportColor::FormulaBack);
+                if (col == ReportColumn::AccountCode || col == ReportColumn::AccountName)
                     grid.setCellFontBold(true);
             }
         } else {
-            grid.setRowHeight(row, grid.TextMatrix(row, RemarkColumn) == QStringLiteral("代收代付") ? VisibleRowHeight : 0);
+            const bool onBehalf = grid.TextMatrix(row, ReportColumn::Remark) == kOnBehalfKind;
+            grid.setRowHeight(row, onBehalf ? ReportRowShown : ReportRowHidden);
         }
     }
-    grid.setRedraw(true);
 }
 
 void writeRemarks(GridModel &grid)
@@ -202,7 +193,7 @@ void writeRemarks(GridModel &grid)
     for (int row = 1; row < grid.Rows(); ++row) {
         const QString formula = grid.TextMatrix(row, last);
         if (!formula.isEmpty())
-            grid.setTextMatrix(row, RemarkColumn, QStringLiteral("公式=") + formula);
+            grid.setTextMatrix(row, ReportColumn::Remark, QStringLiteral("公式=") + formula);
     }
 }
 
@@ -314,9 +305,9 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
         result.planNumber = plan;
 
         runStep(QStringLiteral("计算月度执行数"), [&] { 月度执行数计算(db, grid, period, plan, target.deptCode, options.income); });
-        formulaPass(grid, MonthlyColumn);
+        formulaPass(grid, ReportColumn::Monthly);
         runStep(QStringLiteral("计算本年累计执行数"), [&] { 累计执行数计算(db, grid, period, plan, target.deptCode, options.income); });
-        formulaPass(grid, YearToDateColumn);
+        formulaPass(grid, ReportColumn::YearToDate);
         runStep(QStringLiteral("计算预算占比"), [&] { writeRatios(grid); });
         runStep(QStringLiteral("设置报表格式"), [&] {
             styleRows(grid);
@@ -361,6 +352,7 @@ RunResult runReportForDepartment(Database &db, const QString &deptCode, const QS
     StatisticsObserver silent;
     result = runStatistics(db, grid, messenger, ReportTarget{node.code, node.name, node.hasChildren},
                            ReportPeriod{year, month}, silent, options);
+    result.deptName = node.name;
     if (result.outcome == RunOutcome::HasSubDepartments) {
         result.message = QStringLiteral("部门【%1】有下级部门，请选择下级部门统计。").arg(node.name);
         messenger.inform(result.message, QString(), MessageIcon::Information);

@@ -46,6 +46,7 @@ struct RunResult {
     RunOutcome outcome = RunOutcome::Failed;
     QString planNumber;
     QString message; // the text shown through the Messenger, if any
+    QString deptName; // runReportForDepartment: the department's name in the list
 };
 
 struct RunOptions {

@@ -1,8 +1,6 @@
 #include "export/CliXlsxOption.h"
 
-#include "compute/DeptTree.h"
 #include "export/ExportError.h"
-#include "foundation/Database.h"
 #include "export/ExportTable.h"
 #include "export/GridExport.h"
 #include "report/GridModel.h"
@@ -35,13 +33,6 @@ QString exportPeriodLine(const QString &year, const QString &month)
     return QStringLiteral("统计年月:") + year + month;
 }
 
-QString reportTitleForDepartment(Database &db, const QString &deptCode)
-{
-    const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(db, true, deptCode), true);
-    const int index = findDeptNode(nodes, deptCode);
-    return index < 0 ? QString() : QStringLiteral("部门：") + nodes.at(index).name;
-}
-
 int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QString &defaultSheet,
                     const QString &title, const QString &period, QTextStream &err)
 {
@@ -62,33 +53,18 @@ int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QS
     return 0;
 }
 
-namespace {
-
-int writeWithTitle(const CliXlsxOption &option, Database &db, const QString &deptCode, const QString &year,
-                   const QString &month, const GridModel &grid, const QString &defaultSheet, QTextStream &err)
+int writeReportGridForCli(const CliXlsxOption &option, const QString &deptName, const QString &year,
+                          const QString &month, const GridModel &grid, QTextStream &err)
 {
-    QString title;
-    try {
-        title = reportTitleForDepartment(db, deptCode);
-    } catch (const DbError &e) {
-        err << "kestrova-report: " << e.description() << "\n";
-        return 1;
-    }
-    return writeGridForCli(option, grid, defaultSheet, title, exportPeriodLine(year, month), err);
+    return writeGridForCli(option, grid, QStringLiteral("月度Orvanta"), QStringLiteral("部门：") + deptName,
+                           exportPeriodLine(year, month), err);
 }
 
-} // namespace
-
-int writeReportGridForCli(const CliXlsxOption &option, Database &db, const QString &deptCode,
-                          const QString &year, const QString &month, const GridModel &grid, QTextStream &err)
+int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, const QString &year,
+                          const QString &month, const GridModel &grid, QTextStream &err)
 {
-    return writeWithTitle(option, db, deptCode, year, month, grid, QStringLiteral("月度Orvanta"), err);
-}
-
-int writeDetailGridForCli(const CliXlsxOption &option, Database &db, const QString &deptCode,
-                          const QString &year, const QString &month, const GridModel &grid, QTextStream &err)
-{
-    return writeWithTitle(option, db, deptCode, year, month, grid, QStringLiteral("月度Orvanta明细"), err);
+    return writeGridForCli(option, grid, QStringLiteral("月度Orvanta明细"), QStringLiteral("部门：") + deptName,
+                           exportPeriodLine(year, month), err);
 }
 
 } // namespace kestrova

@@ -7,7 +7,6 @@ class QTextStream;
 
 namespace kestrova {
 
-class Database;
 class GridModel;
 
 // "--xlsx FILE [--sheet NAME]" of the headless report and detail commands.
@@ -24,11 +23,6 @@ QString takeXlsxOption(QStringList &args, CliXlsxOption &option);
 // The period line of an export: "统计年月:" + year + month.
 QString exportPeriodLine(const QString &year, const QString &month);
 
-// The report title the window would propose: "部门：" + the department's
-// name, looked up among all current departments ("" when it is unknown).
-// Throws DbError.
-QString reportTitleForDepartment(Database &db, const QString &deptCode);
-
 // Writes `grid` with every captioned column ticked, as the export window
 // would, into option.file (worksheet option.sheet or `defaultSheet`).
 // Prints the outcome on `err` and returns the exit code: 0 written, 1 not.
@@ -36,13 +30,14 @@ int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QS
                     const QString &title, const QString &period, QTextStream &err);
 
 // The report command's export: worksheet "月度Orvanta" unless --sheet names
-// another, title "部门：" + the department's name, period of the run.
-int writeReportGridForCli(const CliXlsxOption &option, Database &db, const QString &deptCode,
-                          const QString &year, const QString &month, const GridModel &grid, QTextStream &err);
+// another, title "部门：" + the department's name (as the run found it),
+// period of the run.
+int writeReportGridForCli(const CliXlsxOption &option, const QString &deptName, const QString &year,
+                          const QString &month, const GridModel &grid, QTextStream &err);
 
 // The detail command's export: worksheet "月度Orvanta明细" unless --sheet
 // names another; title and period as for the report.
-int writeDetailGridForCli(const CliXlsxOption &option, Database &db, const QString &deptCode,
-                          const QString &year, const QString &month, const GridModel &grid, QTextStream &err);
+int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, const QString &year,
+                          const QString &month, const GridModel &grid, QTextStream &err);
 
 } // namespace kestrova

@@ -20,6 +20,8 @@ namespace {
 const char *const RelationshipsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const char *const WorksheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 const char *const StylesType = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+const char *const WorksheetRelationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char *const StylesRelationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 
 const QByteArray NewContentTypes = QByteArrayLiteral(
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -227,23 +229,7 @@ XlsxStyles &XlsxWorkbook::styles()
         for (int n = 2; hasPart(m_stylesPart); ++n)
             m_stylesPart = resolveTarget(m_workbookPart, QStringLiteral("styles%1.xml").arg(n));
         m_entries.append({m_stylesPart, XlsxStyles::newStylesPart()});
-        Part &rels = part(m_workbookRels);
-        QStringList ids;
-        for (pugi::xml_node rel : rels.doc.document_element().children())
-            ids.append(attrText(rel, "Id"));
-        QString id;
-        for (int n = 1; id.isEmpty() || ids.contains(id); ++n)
-            id = QStringLiteral("rId%1").arg(n);
-        pugi::xml_node rel = rels.doc.document_element().append_child(qualified(rels.prefix, "Relationship").constData());
-        rel.append_attribute("Id") = id.toUtf8().constData();
-        rel.append_attribute("Type") = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
-        rel.append_attribute("Target") = m_stylesPart.mid(folderOf(m_workbookPart).size()).toUtf8().constData();
-        rels.dirty = true;
-        Part &types = part(QStringLiteral("[Content_Types].xml"));
-        types.dirty = true;
-        pugi::xml_node o = types.doc.document_element().append_child(qualified(types.prefix, "Override").constData());
-        o.append_attribute("PartName") = ('/' + m_stylesPart.toUtf8()).constData();
-        o.append_attribute("ContentType") = StylesType;
+        addWorkbookPart(m_stylesPart, StylesRelationship, StylesType);
     }
     Part &stylesPart = part(m_stylesPart);
     stylesPart.dirty = true;
@@ -336,35 +322,43 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
         sheetPart = folder + QStringLiteral("worksheets/sheet%1.xml").arg(n);
     QByteArray rendered = renderWorksheet(QByteArray(), sheetPart, table, styles(), usesDate1904());
 
-    QStringList ids;
-    for (pugi::xml_node r : rels.doc.document_element().children())
-        ids.append(attrText(r, "Id"));
-    QString id;
-    for (int n = 1; id.isEmpty() || ids.contains(id); ++n)
-        id = QStringLiteral("rId%1").arg(n);
     unsigned highestSheetId = 0;
     for (pugi::xml_node sheet : sheets.children())
         if (sheet.type() == pugi::node_element)
             highestSheetId = qMax(highestSheetId, sheet.attribute("sheetId").as_uint());
 
-    pugi::xml_node rel = rels.doc.document_element().append_child(qualified(rels.prefix, "Relationship").constData());
-    rel.append_attribute("Id") = id.toUtf8().constData();
-    rel.append_attribute("Type") = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
-    rel.append_attribute("Target") = sheetPart.mid(folder.size()).toUtf8().constData();
-
+    const QString id = addWorkbookPart(sheetPart, WorksheetRelationship, WorksheetType);
     const QString rPrefix = relationshipsPrefix(root);
     pugi::xml_node sheet = sheets.append_child(qualified(workbook.prefix, "sheet").constData());
     sheet.append_attribute("name") = name.toUtf8().constData();
     sheet.append_attribute("sheetId") = highestSheetId + 1;
     sheet.append_attribute((rPrefix + QStringLiteral(":id")).toUtf8().constData()) = id.toUtf8().constData();
 
+    m_entries.append({sheetPart, std::move(rendered)});
+    workbook.dirty = true;
+}
+
+QString XlsxWorkbook::addWorkbookPart(const QString &partName, const char *relationshipType, const char *contentType)
+{
+    Part &rels = part(m_workbookRels);
+    QStringList ids;
+    for (pugi::xml_node r : rels.doc.document_element().children())
+        ids.append(attrText(r, "Id"));
+    QString id;
+    for (int n = 1; id.isEmpty() || ids.contains(id); ++n)
+        id = QStringLiteral("rId%1").arg(n);
+    pugi::xml_node rel = rels.doc.document_element().append_child(qualified(rels.prefix, "Relationship").constData());
+    rel.append_attribute("Id") = id.toUtf8().constData();
+    rel.append_attribute("Type") = relationshipType;
+    rel.append_attribute("Target") = partName.mid(folderOf(m_workbookPart).size()).toUtf8().constData();
+    rels.dirty = true;
+
     Part &types = part(QStringLiteral("[Content_Types].xml"));
     pugi::xml_node o = types.doc.document_element().append_child(qualified(types.prefix, "Override").constData());
-    o.append_attribute("PartName") = ('/' + sheetPart.toUtf8()).constData();
-    o.append_attribute("ContentType") = WorksheetType;
-
-    m_entries.append({sheetPart, std::move(rendered)});
-    workbook.dirty = rels.dirty = types.dirty = true;
+    o.append_attribute("PartName") = ('/' + partName.toUtf8()).constData();
+    o.append_attribute("ContentType") = contentType;
+    types.dirty = true;
+    return id;
 }
 
 void XlsxWorkbook::save(const QString &path)

@@ -51,6 +51,9 @@ private:
     bool hasPart(const QString &name) const;
     QString resolveTarget(const QString &sourcePart, const QString &target) const;
     QString relationshipTarget(const QString &relsPart, const QString &idOrType, bool byType) const;
+    // Relates a new part to the workbook and declares its content type;
+    // returns the relationship id, the first free "rId<n>".
+    QString addWorkbookPart(const QString &partName, const char *relationshipType, const char *contentType);
     void startNewWorkbook();
     void locateParts();
     void dropCalculationChain();

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>

@@ -60,13 +60,13 @@ void 公式引用行显示(GridModel &grid, const QString &formula, bool show, b
             return;
         grid.setRow(n);
         if (highlightOnly) {
-            paintRow(grid, n, 2, grid.Cols() - 3, ReportColor::ReferencedRowBack);
+            paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
         } else if (show) {
             grid.setRowHeight(n, ReportRowShown);
-            paintRow(grid, n, 2, grid.Cols() - 3, ReportColor::ReferencedRowBack);
+            paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
         } else if (grid.TextMatrix(n, formulaCol).isEmpty()) {
             // A referenced row with a formula of its own stays visible.
-            grid.setRowHeight(n, 0);
+            grid.setRowHeight(n, ReportRowHidden);
         }
     }
 }
@@ -87,14 +87,15 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
 
     bool stop = false;
     runStep([&] {
-        if (c == 4 || c == 5) {
+        if (c == ReportColumn::Monthly || c == ReportColumn::YearToDate) {
             decision.tag = QString::number(c);
             if (leadingNumber(grid.TextMatrix(r, c)) == 0) {
                 decision.action = DetailButtonDecision::Action::Hide;
                 stop = true;
                 return;
             }
-            if (grid.TextMatrix(r, 0).isEmpty() && !grid.TextMatrix(r, 8).contains(QStringLiteral("公式"))) {
+            if (grid.TextMatrix(r, ReportColumn::Marker).isEmpty()
+                && !grid.TextMatrix(r, ReportColumn::Remark).contains(QStringLiteral("公式"))) {
                 decision.action = DetailButtonDecision::Action::ShowAtCell;
                 decision.row = r;
                 decision.col = c;
@@ -115,23 +116,24 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
             for (int cc = 1; cc < grid.Cols(); ++cc) {
                 grid.setRow(rr);
                 grid.setCol(cc);
-                grid.setCellBackColor(grid.CellForeColor() == ReportColor::FormulaText ? ReportColor::FormulaBack : 0);
+                grid.setCellBackColor(grid.CellForeColor() == ReportColor::FormulaText ? ReportColor::FormulaBack
+                                                                                     : ReportColor::Normal);
             }
         }
     });
-    runStep([&] { paintRow(grid, r, 2, grid.Cols() - 1, ReportColor::ClickedRowBack); });
+    runStep([&] { paintRow(grid, r, ReportColumn::AccountCode, grid.Cols() - 1, ReportColor::ClickedRowBack); });
     runStep([&] {
-        if (c != 0) {
+        if (c != ReportColumn::Marker) {
             const QString formula = grid.TextMatrix(r, grid.Cols() - 2);
             if (!formula.isEmpty())
                 公式引用行显示(grid, formula, false, true);
         }
     });
     runStep([&] {
-        if (c != 0)
+        if (c != ReportColumn::Marker)
             return;
         grid.setRow(r);
-        grid.setCol(0);
+        grid.setCol(ReportColumn::Marker);
         const int picture = grid.CellPicture();
         if (picture == NoPicture)
             return;
@@ -139,7 +141,7 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
         const bool collapsed = picture == PictureCollapsed;
         公式引用行显示(grid, formula, collapsed, false);
         grid.setRow(r);
-        grid.setCol(0);
+        grid.setCol(ReportColumn::Marker);
         grid.setCellPicture(collapsed ? PictureExpanded : PictureCollapsed);
     });
     // The clicked cell stays the current one, so that the detail button reads

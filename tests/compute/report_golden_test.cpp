@@ -8,9 +8,10 @@
 #include "foundation/Messenger.h"
 #include "report/GridModel.h"
 
+#include "ReportTool.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,21 +24,10 @@ private:
     QTemporaryDir dir;
     QString demoPath;
 
-    static QString tool() { return qEnvironmentVariable("KESTROVA_REPORT_BIN"); }
+    static QString tool() { return testing::reportToolPath(); }
 
-    struct Output {
-        int code = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-    Output runTool(const QStringList &args)
-    {
-        QProcess p;
-        p.start(tool(), args);
-        if (!p.waitForFinished(120000))
-            return {};
-        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-    }
+    using Output = testing::ToolRun;
+    static Output runTool(const QStringList &args) { return testing::runReportTool(args); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -46,7 +36,7 @@ private Q_SLOTS:
         demoPath = dir.filePath(QStringLiteral("demo.sqlite"));
         const Output made = runTool({QStringLiteral("demo"), QStringLiteral("create"), demoPath, QStringLiteral("--seed"),
                                      QStringLiteral("1"), QStringLiteral("--year"), QStringLiteral("2026")});
-        QVERIFY2(made.code == 0, made.err.constData());
+        QVERIFY2(made.code == 0, qPrintable(made.err));
     }
 
     void golden_data()
@@ -63,7 +53,7 @@ private Q_SLOTS:
         QFETCH(QString, month);
         const Output o = runTool({QStringLiteral("--db"), demoPath, QStringLiteral("report"), QStringLiteral("--dept"), dept,
                                   QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--month"), month});
-        QVERIFY2(o.code == 0, o.err.constData());
+        QVERIFY2(o.code == 0, qPrintable(o.err));
         QVERIFY(o.err.isEmpty());
         const QString name = QStringLiteral("%1/tests/golden/report_%2_2026%3.tsv")
                                  .arg(qEnvironmentVariable("KESTROVA_SOURCE_DIR"), dept, month);
@@ -71,13 +61,13 @@ private Q_SLOTS:
             QDir().mkpath(QFileInfo(name).path());
             QFile f(name);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(o.out);
+            f.write(o.out.toUtf8());
             QSKIP("golden file written");
         }
         QFile f(name);
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
         const QList<QByteArray> expected = f.readAll().split('\n');
-        const QList<QByteArray> actual = o.out.split('\n');
+        const QList<QByteArray> actual = o.out.toUtf8().split('\n');
         for (int i = 0; i < qMin(expected.size(), actual.size()); ++i)
             QVERIFY2(expected.at(i) == actual.at(i),
                      qPrintable(QStringLiteral("line %1\nexpected: %2\nactual:   %3")
@@ -103,7 +93,7 @@ private Q_SLOTS:
                                   QStringLiteral("03")});
         QVERIFY(o.code != 0);
         QVERIFY(o.out.isEmpty());
-        QVERIFY2(QString::fromUtf8(o.err).contains(says), o.err.constData());
+        QVERIFY2(o.err.contains(says), qPrintable(o.err));
     }
 
     void perAccountStatementsGiveTheSameReport()

@@ -2,7 +2,7 @@
 // listing, printed as tab-separated lines.
 #include "report_fixture.h"
 
-#include <QProcess>
+#include "ReportTool.h"
 #include <QtTest>
 
 using namespace kestrova;
@@ -18,17 +18,14 @@ struct Outcome {
 
 Outcome runTool(const QStringList &args)
 {
-    QProcess p;
-    p.start(qEnvironmentVariable("KESTROVA_REPORT_BIN"), args);
-    if (!p.waitForFinished(60000))
-        return {};
+    const ToolRun run = runReportTool(args);
     Outcome o;
-    o.exitCode = p.exitCode();
-    QString out = QString::fromUtf8(p.readAllStandardOutput());
+    o.exitCode = run.code;
+    QString out = run.out;
     if (out.endsWith(QLatin1Char('\n')))
         out.chop(1);
     o.lines = out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-    o.err = QString::fromUtf8(p.readAllStandardError());
+    o.err = run.err;
     return o;
 }
 

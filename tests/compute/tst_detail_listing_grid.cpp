@@ -5,6 +5,8 @@
 #include "report/GridModel.h"
 #include "report/ReportGridLayout.h"
 
+#include "GridTexts.h"
+
 #include <QtTest>
 
 using namespace kestrova;
@@ -59,13 +61,7 @@ Row line(const QVariant &code, const QVariant &amount, const QString &mark, cons
     return Row{code, amount, mark, date, summary, kind, number};
 }
 
-QStringList rowTexts(const GridModel &g, int r)
-{
-    QStringList t;
-    for (int c = 0; c < g.Cols(); ++c)
-        t << g.TextMatrix(r, c);
-    return t;
-}
+using testing::gridRowTexts;
 
 const ReportPeriod kMarch{QStringLiteral("2024"), QStringLiteral("03")};
 
@@ -90,13 +86,13 @@ private Q_SLOTS:
                                     QStringLiteral("支出预算")};
         const auto formula = 月度执行明细(g, db, kMarch, account, &GridModel::estimateTextWidth);
         QCOMPARE(g.Rows(), 5);
-        QCOMPARE(rowTexts(g, 1), (QStringList{"1", "报销单据", " BX001", "6601", "办公费", "2024-03-05", "摘要",
+        QCOMPARE(gridRowTexts(g, 1), (QStringList{"1", "报销单据", " BX001", "6601", "办公费", "2024-03-05", "摘要",
                                               "120.50", "报销"}));
         // A line without account code, amount, summary or number shows empty cells.
-        QCOMPARE(rowTexts(g, 2), (QStringList{"2", "物资领用", "", "", "办公费", "2024-03-07", "", "", "物资"}));
-        QCOMPARE(rowTexts(g, 3), (QStringList{"3", "", " 42", "6601", "办公费", "", "工资", "-3.00", "人事"}));
+        QCOMPARE(gridRowTexts(g, 2), (QStringList{"2", "物资领用", "", "", "办公费", "2024-03-07", "", "", "物资"}));
+        QCOMPARE(gridRowTexts(g, 3), (QStringList{"3", "", " 42", "6601", "办公费", "", "工资", "-3.00", "人事"}));
         // Expenses add up; the NULL amount counts 0.
-        QCOMPARE(rowTexts(g, 4), (QStringList{"", "月度执行数", "", "", "", "", "", "117.50", ""}));
+        QCOMPARE(gridRowTexts(g, 4), (QStringList{"", "月度执行数", "", "", "", "", "", "117.50", ""}));
         QVERIFY(formula.has_value());
         QCOMPARE(*formula, QStringLiteral("月度执行数计算公式： 报销费用 + 人事费用 + 收入凭证借方 + 物资领用 - 收入"));
         QVERIFY(g.Redraw());

@@ -1,5 +1,6 @@
+#include "ReportTool.h"
+
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,18 +14,10 @@ private Q_SLOTS:
     void createWritesTheDatabaseOnceOnly();
 
 private:
-    struct Run {
-        int code;
-        QString out, err;
-    };
-    Run run(const QStringList &args)
+    using Run = kestrova::testing::ToolRun;
+    static Run run(const QStringList &args)
     {
-        QProcess p;
-        p.start(QStringLiteral(KESTROVA_REPORT_EXE), QStringList{QStringLiteral("demo")} + args);
-        if (!p.waitForFinished(120000))
-            qWarning("kestrova-report did not finish");
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return kestrova::testing::runReportTool(QStringList{QStringLiteral("demo")} + args);
     }
     QTemporaryDir m_dir;
 };

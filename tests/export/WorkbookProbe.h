@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -31,6 +32,26 @@ inline QByteArray runPython(const QStringList &args, QString *error = nullptr)
         return {};
     }
     return p.readAllStandardOutput();
+}
+
+// The texts of a JSON array.
+inline QStringList strings(const QJsonValue &array)
+{
+    QStringList out;
+    for (const QJsonValue &v : array.toArray())
+        out.append(v.toString());
+    return out;
+}
+
+// One cell of a dump: {"value": ..., ...}; empty when the cell is not there.
+inline QJsonObject cellOf(const QJsonObject &dump, const QString &sheet, const QString &ref)
+{
+    return dump[QStringLiteral("data")][sheet][QStringLiteral("cells")][ref].toObject();
+}
+
+inline QJsonValue cellValue(const QJsonObject &dump, const QString &sheet, const QString &ref)
+{
+    return cellOf(dump, sheet, ref)[QStringLiteral("value")];
 }
 
 // The JSON that dump_workbook.py prints; an empty object when openpyxl fails

@@ -1,6 +1,7 @@
 // Headless export on the demo company: report and detail with --xlsx, and
 // the batch of departments into one workbook.
 
+#include "ReportTool.h"
 #include "WorkbookProbe.h"
 
 #include "compute/StatisticsRun.h"
@@ -20,37 +21,15 @@ using namespace kestrova;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = testing::ToolRun;
 
 Run runCli(const QStringList &args)
 {
-    QProcess p;
-    p.start(qEnvironmentVariable("KESTROVA_REPORT_BIN"), args);
-    Run run;
-    if (!p.waitForFinished(300000))
-        return run;
-    run.code = p.exitCode();
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
+    return testing::runReportTool(args);
 }
 
-QStringList strings(const QJsonValue &array)
-{
-    QStringList out;
-    for (const QJsonValue &v : array.toArray())
-        out.append(v.toString());
-    return out;
-}
-
-QJsonValue cellValue(const QJsonObject &dump, const QString &sheet, const QString &ref)
-{
-    return dump[QStringLiteral("data")][sheet][QStringLiteral("cells")][ref][QStringLiteral("value")];
-}
+using probe::cellValue;
+using probe::strings;
 
 } // namespace
 
@@ -134,11 +113,11 @@ private Q_SLOTS:
         const QString code = first.section(QLatin1Char(' '), 0, 0);
         GridModel grid;
         RecordingMessenger messenger;
-        QCOMPARE(int(runReportForDepartment(*m_conn, code, QStringLiteral("2024"), QStringLiteral("03"), grid, messenger).outcome),
-                 int(RunOutcome::Completed));
+        const RunResult run = runReportForDepartment(*m_conn, code, QStringLiteral("2024"), QStringLiteral("03"), grid, messenger);
+        QCOMPARE(int(run.outcome), int(RunOutcome::Completed));
         const QString single = m_dir.filePath(QStringLiteral("single.xlsx"));
         QTextStream err(stderr);
-        QCOMPARE(writeReportGridForCli({single, QString()}, *m_conn, code, QStringLiteral("2024"), QStringLiteral("03"), grid, err), 0);
+        QCOMPARE(writeReportGridForCli({single, QString()}, run.deptName, QStringLiteral("2024"), QStringLiteral("03"), grid, err), 0);
         m_written.append(single);
         QJsonObject singleCells = probe::dump(single)[QStringLiteral("data")][QStringLiteral("月度Orvanta")][QStringLiteral("cells")].toObject();
         QJsonObject batchCells = dump[QStringLiteral("data")][first][QStringLiteral("cells")].toObject();

@@ -2,6 +2,7 @@
 // messages, and the workbook it writes.
 
 #include "GridFixtures.h"
+#include "GridTexts.h"
 #include "WorkbookProbe.h"
 
 #include "export/ColumnAutoWidth.h"
@@ -34,13 +35,7 @@ void fillCentredReportGrid(GridModel &grid)
         grid.setFixedAlignment(c, AlignCenterCenter);
 }
 
-QStringList rowTexts(GridModel &grid, int row)
-{
-    QStringList out;
-    for (int c = 0; c < grid.Cols(); ++c)
-        out.append(grid.TextMatrix(row, c));
-    return out;
-}
+using testing::gridRowTexts;
 
 } // namespace
 
@@ -78,9 +73,9 @@ private Q_SLOTS:
         GridModel &g1 = window.Grid1();
         QCOMPARE(g1.Rows(), 2);
         QCOMPARE(g1.Cols(), 11);
-        QCOMPARE(rowTexts(g1, 0), rowTexts(grid, 0));
+        QCOMPARE(gridRowTexts(g1, 0), gridRowTexts(grid, 0));
         const QString tick = QStringLiteral("√");
-        QCOMPARE(rowTexts(g1, 1), (QStringList{QString(), tick, tick, tick, tick, tick, tick, tick, tick, QString(), QString()}));
+        QCOMPARE(gridRowTexts(g1, 1), (QStringList{QString(), tick, tick, tick, tick, tick, tick, tick, tick, QString(), QString()}));
         for (int c : {0, 9, 10})
             QCOMPARE(g1.ColWidth(c), 0);
         // Captioned columns are as wide as their widest text plus 90 twips.
@@ -101,7 +96,7 @@ private Q_SLOTS:
         fixtures::fillTwoRowHeaderGrid(grid);
         grid.setTextMatrix(1, 2, QStringLiteral(" 备注 ")); // equal once trimmed
         window.Config(grid, QStringLiteral("t"), QStringLiteral("t"));
-        QCOMPARE(rowTexts(window.Grid1(), 0),
+        QCOMPARE(gridRowTexts(window.Grid1(), 0),
                  (QStringList{QStringLiteral("金额(本月)"), QStringLiteral("金额(累计)"), QStringLiteral("备注"),
                               QStringLiteral("代号()"), QStringLiteral("比例(%)")}));
     }

@@ -29,18 +29,8 @@ QVector<bool> allBut(int cols, std::initializer_list<int> unticked)
     return ticks;
 }
 
-QJsonObject cellOf(const QJsonObject &dump, const QString &sheet, const QString &ref)
-{
-    return dump[QStringLiteral("data")][sheet][QStringLiteral("cells")][ref].toObject();
-}
-
-QStringList strings(const QJsonValue &array)
-{
-    QStringList out;
-    for (const QJsonValue &v : array.toArray())
-        out.append(v.toString());
-    return out;
-}
+using probe::cellOf;
+using probe::strings;
 
 } // namespace
 

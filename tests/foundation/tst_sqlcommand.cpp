@@ -1,6 +1,7 @@
 #include "SqliteFixture.h"
 
-#include <QProcess>
+#include "ReportTool.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,20 +19,10 @@ private Q_SLOTS:
     void demoDatabase();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    Run run(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    using Run = kestrova::testing::ToolRun;
+    static Run run(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KESTROVA_REPORT_EXE), args);
-        if (!p.waitForFinished(60000))
-            qWarning("kestrova-report did not finish");
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return kestrova::testing::runReportTool(args, env);
     }
 
     QTemporaryDir m_dir;
@@ -61,7 +52,7 @@ void SqlCommandTest::issueExample()
                        u"select N'甲' as x, CONVERT(nvarchar(6), '2024-03-05 10:00:00', 112) as ym, len('ab  ') as l, "
                        u"'a'+' '+'b' as s"_qs});
     QCOMPARE(r.err, QString());
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.code, 0);
     QCOMPARE(r.out, u"x\tym\tl\ts\n甲\t202403\t2\ta b\n"_qs);
 }
 
@@ -70,7 +61,7 @@ void SqlCommandTest::nullsTabsAndLineBreaks()
     const Run r = run({u"--db"_qs, m_path, u"sql"_qs,
                        u"select ID, 票据.地址+' '+票据.付款人 as 摘要, 'a'+char(9)+'b'+char(13)+char(10)+'c'+char(10)+'d' as t "
                        u"from 票据 order by ID"_qs});
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.code, 0);
     QCOMPARE(r.out, u"ID\t摘要\tt\n1\t一号楼 张三\ta b c d\n2\t\ta b c d\n"_qs);
 }
 
@@ -92,7 +83,7 @@ void SqlCommandTest::errorsGoToStderr()
     QFETCH(QStringList, args);
     QFETCH(QString, named);
     const Run r = run(args);
-    QVERIFY(r.exitCode > 0);
+    QVERIFY(r.code > 0);
     QCOMPARE(r.out, QString());
     QVERIFY2(r.err.contains(named, Qt::CaseInsensitive), qPrintable(r.err));
 }
@@ -105,7 +96,7 @@ void SqlCommandTest::withoutDbTheSettingsAreUsed()
     env.insert(u"HOME"_qs, home.path());
     env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
     const Run r = run({u"sql"_qs, u"select 1"_qs}, env);
-    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(u"Data Source"_qs), qPrintable(r.err));
 }
 
@@ -120,7 +111,7 @@ void SqlCommandTest::demoDatabase()
                        u"select count(*) as n, max(len(职能部门名称)) as l from 职能部门new where 终止日期 Is Null"_qs},
                       env);
     QCOMPARE(r.err, QString());
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.code, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(0), u"n\tl"_qs);

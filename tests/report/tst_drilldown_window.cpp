@@ -9,6 +9,8 @@
 #include "report/frmOrvanta.h"
 #include "report_company.h"
 
+#include "GridTexts.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -47,13 +49,7 @@ UserContext auditor()
     return u;
 }
 
-QStringList rowTexts(const GridModel &g, int r)
-{
-    QStringList t;
-    for (int c = 0; c < g.Cols(); ++c)
-        t << g.TextMatrix(r, c);
-    return t;
-}
+using testing::gridRowTexts;
 
 } // namespace
 
@@ -194,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(marks, (QStringList{"收入", "报销", "报销", "分摊", "人事", "物资", ""}));
         QCOMPARE(d.TextMatrix(1, 5), QStringLiteral("2026-03-03"));
         QCOMPARE(d.TextMatrix(1, 4), QStringLiteral("办公费"));
-        QCOMPARE(rowTexts(d, 7), (QStringList{"", "月度执行数", "", "", "", "", "", "36.00", ""}));
+        QCOMPARE(gridRowTexts(d, 7), (QStringList{"", "月度执行数", "", "", "", "", "", "36.00", ""}));
         QCOMPARE(w->label3()->text(),
                  QStringLiteral("月度执行数计算公式： 报销费用 + 人事费用 + 收入凭证借方 + 物资领用 - 收入"));
         QVERIFY(d.Redraw());

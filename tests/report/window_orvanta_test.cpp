@@ -7,6 +7,8 @@
 #include "report/GridView.h"
 #include "report_company.h"
 
+#include "FailingDatabase.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -20,26 +22,6 @@
 
 using namespace kestrova;
 using namespace kestrova::testing;
-
-namespace {
-
-// Fails every statement that contains a marker, as a lost connection would.
-class FailingDatabase : public Database {
-public:
-    FailingDatabase(Database &inner, QString marker) : m_inner(inner), m_marker(std::move(marker)) {}
-    std::unique_ptr<Recordset> open(const QString &sql) override
-    {
-        if (sql.contains(m_marker))
-            throw DbError(QStringLiteral("连接已断开"));
-        return m_inner.open(sql);
-    }
-
-private:
-    Database &m_inner;
-    QString m_marker;
-};
-
-} // namespace
 
 class WindowOrvantaTest : public QObject {
     Q_OBJECT
