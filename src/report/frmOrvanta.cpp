@@ -100,6 +100,10 @@ frmOrvanta::frmOrvanta(const UserContext &user, Database &db, Messenger &messeng
     m_btnB = new QPushButton(this);
     m_btnB->setObjectName(QStringLiteral("btnB"));
     m_btnB->resize(px(200), px(375));
+    // No caption, as designed; the magnifier and the tip say what it does.
+    m_btnB->setIcon(detailButtonIcon());
+    m_btnB->setIconSize(QSize(10, 10));
+    m_btnB->setToolTip(QStringLiteral("查看明细"));
     m_btnB->hide();
     connect(m_btnB, &QPushButton::clicked, this, &frmOrvanta::detailButtonClicked);
 
