@@ -165,6 +165,38 @@ private Q_SLOTS:
         QCOMPARE(g.RowHeight(7), 300);
     }
 
+    void panelFitsSmallAndLargeWindows_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small screen") << QSize(900, 640);
+        QTest::newRow("design") << QSize(1600, 1000);
+        QTest::newRow("large screen") << QSize(2400, 1300);
+    }
+
+    void panelFitsSmallAndLargeWindows()
+    {
+        // Wherever the panel is laid, its export button stays within reach at
+        // its designed distance from the right edge, clear of the formula line,
+        // and the title strip spans the top.
+        QFETCH(QSize, size);
+        w->resize(size);
+        runMarch();
+        clickCell(w->reportGridView(), 3, 4);
+        QTest::mouseClick(w->btnB(), Qt::LeftButton);
+        QWidget *panel = w->picture5();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->size(), w->picture3()->size());
+        const auto px = [this](int twips) { return qRound(twips * w->logicalDpiX() / 1440.0); };
+        const QRect exportButton = w->exportDetailButton()->geometry();
+        QCOMPARE(exportButton.x(), panel->width() - px(14775 - 13500));
+        QVERIFY(panel->rect().contains(exportButton));
+        QVERIFY(w->label3()->geometry().right() < exportButton.left());
+        QVERIFY(!w->closeIcon()->geometry().intersects(exportButton));
+        auto *strip = panel->findChild<QLabel *>(QStringLiteral("TitleStrip"));
+        QVERIFY(strip);
+        QVERIFY(strip->width() >= panel->width());
+    }
+
     void panelOpensWithTheMonthlyListing()
     {
         runMarch();
