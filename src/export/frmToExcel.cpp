@@ -55,6 +55,9 @@ QString chooseWithDialog(QWidget *parent, const QString &folder)
     // worksheets, so "replace the file?" would be the wrong question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDirectory(folder);
+    // The workbook written is an Office Open XML file, so the filter offers
+    // .xlsx rather than the old binary .xls: a .xls name would hold content
+    // of another format and make the spreadsheet program refuse or warn.
     dialog.setNameFilters({QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("所有文件 (*)")});
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -296,7 +299,7 @@ bool frmToExcel::To_Execl(GridModel &Grid, const QString &Caption, const QString
     m_lastError.clear();
     const QString path = m_text1[0]->text();
     if (path.isEmpty()) {
-        m_messenger.inform(QStringLiteral("请确定输出的文件名"), ExecutableName, MessageIcon::Information);
+        m_messenger.inform(QStringLiteral("请确定输出的文件名"), ExecutableName, MessageIcon::None);
         return false;
     }
     try {

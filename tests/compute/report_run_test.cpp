@@ -161,6 +161,9 @@ private Q_SLOTS:
             ReportPeriod{QStringLiteral("2026"), QStringLiteral("03")}, silent);
         QCOMPARE(int(named.outcome), outcome);
         QCOMPARE(messages.texts(), QStringList{message});
+        // A plain OK box under the application title: no icon, no caption of its own.
+        QCOMPARE(messages.entries.first().icon, MessageIcon::None);
+        QCOMPARE(messages.entries.first().caption, QString());
         QCOMPARE(grid.Rows(), 8);
         QCOMPARE(grid.TextMatrix(1, 4) + grid.TextMatrix(7, 5), before);
         QCOMPARE(grid.Tag(), Plan);

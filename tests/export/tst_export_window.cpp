@@ -217,7 +217,7 @@ private Q_SLOTS:
                                        << QStringList{""} << QList<int>{none};
         QTest::newRow("no file name") << "" << "t" << "s" << false
                                       << QStringList{"请确定输出的文件名", "输出到Execl失败: "}
-                                      << QStringList{"kestrova", ""} << QList<int>{info, info};
+                                      << QStringList{"kestrova", ""} << QList<int>{none, info};
         QTest::newRow("no column") << "x.xlsx" << "t" << "s" << true
                                    << QStringList{"输出到Execl失败: 没有选择要输出的列"} << QStringList{""} << QList<int>{info};
         QTest::newRow("missing folder") << "nowhere/x.xlsx" << "t" << "s" << false

@@ -102,6 +102,18 @@ private Q_SLOTS:
         QVERIFY(!w.btnB()->toolTip().isEmpty());
         const QStringList panels{w.statusText(1), w.statusText(2), w.statusText(3), w.statusText(4), w.statusText(5)};
         QCOMPARE(panels, (QStringList{"操作员", "张三", "部门", "财务部", "岗位"}));
+        QCOMPARE(w.statisticsButton()->text(), QStringLiteral("报表统计"));
+        QCOMPARE(w.exportReportButton()->text(), QStringLiteral("导出Excel"));
+        QCOMPARE(w.exitButton()->text(), QStringLiteral("退出"));
+        QCOMPARE(w.exportDetailButton()->text(), QStringLiteral("导出Excel"));
+        QVERIFY(w.btnB()->text().isEmpty());
+        QCOMPARE(w.detailTitle()->text(), QStringLiteral("执行数月度明细"));
+        QCOMPARE(w.label3()->text(), QStringLiteral("月度执行数计算公式"));
+        QStringList labels;
+        for (const QLabel *label : w.findChildren<QLabel *>())
+            labels.append(label->text());
+        for (const char *caption : {"部门列表", "统计条件", "报表年度", "报表月份", "部门月度Orvanta"})
+            QVERIFY2(labels.contains(QString::fromUtf8(caption)), caption);
         QVERIFY(!w.statusText(8).isEmpty());
         QVERIFY(!w.statusText(9).isEmpty());
 
@@ -116,6 +128,7 @@ private Q_SLOTS:
         QCOMPARE(messages.entries.size(), 1);
         QCOMPARE(messages.entries.first().text, QStringLiteral("请选择报表统计部门！"));
         QCOMPARE(messages.entries.first().caption, QStringLiteral("系统提示"));
+        QCOMPARE(messages.entries.first().icon, MessageIcon::Information);
         QCOMPARE(w.reportGrid().Rows(), 1);
     }
 
