@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -107,6 +108,11 @@ frmOrvanta::frmOrvanta(const UserContext &user, Database &db, Messenger &messeng
     m_btnB->setToolTip(QStringLiteral("查看明细"));
     m_btnB->hide();
     connect(m_btnB, &QPushButton::clicked, this, &frmOrvanta::detailButtonClicked);
+    // The button stands over the cell it was offered for; once the grid
+    // scrolls it would stand over another amount, so it goes (a click on the
+    // amount offers it again).
+    connect(m_gridView1->verticalScrollBar(), &QScrollBar::valueChanged, m_btnB, &QWidget::hide);
+    connect(m_gridView1->horizontalScrollBar(), &QScrollBar::valueChanged, m_btnB, &QWidget::hide);
 
     // Load, in the designed order.
     m_statusPanels[1]->setText(m_user.EmployeeName);
@@ -394,6 +400,7 @@ void frmOrvanta::layoutWindow()
 {
     if (!m_statusBar)
         return;
+    m_btnB->hide(); // the grid moves under it, see the scroll bars above
     const int statusHeight = px(StatusBarHeight);
     m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
 

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -163,6 +164,29 @@ private Q_SLOTS:
         clickCell(w->reportGridView(), 6, 0);
         QCOMPARE(g.RowHeight(1), 0);
         QCOMPARE(g.RowHeight(7), 300);
+    }
+
+    void detailButtonGoesWhenTheGridMoves()
+    {
+        // Narrow enough for the report grid to scroll sideways.
+        w->resize(900, 640);
+        runMarch();
+        GridView *view = w->reportGridView();
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+        clickCell(view, 3, 4);
+        QVERIFY(w->btnB()->isVisible());
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + 40);
+        QVERIFY(w->btnB()->isHidden());
+
+        clickCell(view, 3, 4);
+        QVERIFY(w->btnB()->isVisible());
+        w->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(w->btnB()->isHidden());
+        // Offered again by the next click, over the cell where it now is.
+        clickCell(view, 3, 4);
+        QVERIFY(w->btnB()->isVisible());
+        QCOMPARE(w->btnB()->y(), view->mapTo(w.get(), QPoint(0, 0)).y() + view->cellRect(3, 4).top());
     }
 
     void panelFitsSmallAndLargeWindows_data()
