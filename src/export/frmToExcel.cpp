@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -23,6 +24,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <tuple>
 
 namespace kestrova {
 
@@ -63,6 +65,43 @@ QString chooseWithDialog(QWidget *parent, const QString &folder)
     return dialog.selectedFiles().constFirst();
 }
 
+// The toolbar's two faces: a worksheet with an arrow for "输出", a red cross
+// for "退出".  Text alone on a flat toolbar does not read as a button.
+QIcon exportIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(30, 100, 50));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 1.5, 10, 13));
+    p.setPen(QColor(120, 170, 130));
+    for (int y = 5; y <= 12; y += 3)
+        p.drawLine(QPointF(2.5, y + 0.5), QPointF(10.5, y + 0.5));
+    p.drawLine(QPointF(6.5, 2.5), QPointF(6.5, 13.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(20, 140, 60));
+    const QPointF arrow[] = {{8, 7}, {12, 7}, {12, 4.5}, {15.5, 9}, {12, 13.5}, {12, 11}, {8, 11}};
+    p.drawPolygon(arrow, 7);
+    return QIcon(pm);
+}
+
+QIcon quitIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(120, 20, 20));
+    p.setBrush(QColor(200, 60, 50));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+    p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+    return QIcon(pm);
+}
+
 } // namespace
 
 frmToExcel::frmToExcel(Messenger &messenger, QWidget *mainClientArea, QWidget *parent)
@@ -77,11 +116,11 @@ frmToExcel::frmToExcel(Messenger &messenger, QWidget *mainClientArea, QWidget *p
 
     m_toolbar1 = new QToolBar(this);
     m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char *, QString> buttons[] = {{"输出", QStringLiteral(" 输  出 ")},
-                                                        {"退出", QStringLiteral(" 退  出 ")}};
-    for (const auto &[key, caption] : buttons) {
-        QAction *action = m_toolbar1->addAction(caption);
+    m_toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const std::tuple<const char *, QString, QIcon> buttons[] = {{"输出", QStringLiteral(" 输  出 "), exportIcon()},
+                                                                {"退出", QStringLiteral(" 退  出 "), quitIcon()}};
+    for (const auto &[key, caption, icon] : buttons) {
+        QAction *action = m_toolbar1->addAction(icon, caption);
         const QString keyText = QString::fromUtf8(key);
         action->setData(keyText);
         connect(action, &QAction::triggered, this, [this, keyText] { Toolbar1_ButtonClick(keyText); });

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QTimer>
 
 #include <exception>
@@ -248,12 +249,34 @@ void frmLogin::logIn()
         List1->addItem(post.listText);
         m_postChoices.append(post);
     }
+    fitPostLines();
     if (List1->count() == 1) {
         List1->setCurrentRow(0);
         List1_DblClick();
         return;
     }
     setPostListVisible(true);
+}
+
+// The designed list is narrow for a long department and post name, and a
+// line cut before its "(主要)" or "(兼职)" hides what the user chooses by:
+// the type shrinks, to no less than 80 %, until the widest line fits, and
+// every line carries its whole text as its tip.
+void frmLogin::fitPostLines()
+{
+    for (int i = 0; i < List1->count(); ++i)
+        List1->item(i)->setToolTip(List1->item(i)->text());
+    const QFont designed = font();
+    QFont fitted = designed;
+    for (const double scale : {1.0, 0.95, 0.9, 0.85, 0.8}) {
+        fitted.setPointSizeF(designed.pointSizeF() * scale);
+        List1->setFont(fitted);
+        int room = List1->contentsRect().width();
+        if (List1->count() * List1->sizeHintForRow(0) > List1->contentsRect().height())
+            room -= List1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List1);
+        if (List1->sizeHintForColumn(0) <= room)
+            return;
+    }
 }
 
 void frmLogin::List1_DblClick()

@@ -65,6 +65,7 @@ private:
     bool takeHandOff(const QString &commandLine);
     void logIn();
     void setPostListVisible(bool visible);
+    void fitPostLines();
 
     LoginServices m_services;
     QImage m_background;

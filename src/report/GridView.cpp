@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -294,6 +296,37 @@ void GridView::ensureCellVisible(int row, int col)
         else if (bar->value() < right)
             bar->setValue(std::min(right, left));
     }
+}
+
+QString GridView::clippedTextAt(const QPoint &viewPos) const
+{
+    if (!m_model)
+        return {};
+    const QPoint cell = cellAt(viewPos);
+    if (cell.x() < 0 || cell.y() >= m_model->Rows() || cell.x() >= m_model->Cols())
+        return {};
+    const QString text = m_model->TextMatrix(cell.y(), cell.x());
+    if (text.isEmpty())
+        return {};
+    QFont f = font();
+    f.setBold(m_model->boldAt(cell.y(), cell.x()));
+    // The room paintCell gives the text: the cell less its grid line and padding.
+    const int room = cellRect(cell.y(), cell.x()).width() - 1 - 6;
+    return QFontMetrics(f).horizontalAdvance(text) > room ? text : QString();
+}
+
+bool GridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = clippedTextAt(viewport()->mapTo(this, help->pos()));
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 bool GridView::isSelected(int row, int col) const

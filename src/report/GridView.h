@@ -41,6 +41,10 @@ public:
     QPoint cellAt(const QPoint &viewPos) const;
     // Scrolls so that the cell is in sight below the fixed rows.
     void ensureCellVisible(int row, int col);
+    // The whole text of the cell under a point of the view when its column is
+    // too narrow to show it (a long formula remark), otherwise "".  The view
+    // offers it as the tooltip, so a cut text can still be read.
+    QString clippedTextAt(const QPoint &viewPos) const;
 
     // Width of a caption in twips in the application font: the grid model's
     // text measure for everything shown on screen.
@@ -62,6 +66,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void onLayoutChanged();

@@ -79,4 +79,18 @@ QPixmap detailCloseIcon()
     return pm;
 }
 
+QIcon detailButtonIcon()
+{
+    QPixmap pm(10, 10);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 60, 120), 1.4));
+    p.setBrush(QColor(220, 235, 255));
+    p.drawEllipse(QRectF(0.8, 0.8, 5.6, 5.6));
+    p.setPen(QPen(QColor(30, 60, 120), 2.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(5.8, 5.8), QPointF(9.0, 9.0));
+    return QIcon(pm);
+}
+
 } // namespace kestrova

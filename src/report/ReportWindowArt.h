@@ -17,5 +17,8 @@ QIcon departmentNodeIcon(int image);
 QPixmap detailTitleStrip();
 // The close icon of the detail panel (31 x 17 pixels).
 QPixmap detailCloseIcon();
+// The face of the small detail button laid over an amount (a magnifier):
+// the button has no caption, and a blank sliver is easily taken for a glitch.
+QIcon detailButtonIcon();
 
 } // namespace kestrova

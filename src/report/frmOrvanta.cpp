@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -30,6 +31,7 @@ namespace {
 constexpr int StatusBarHeight = 315; // twips
 constexpr int StatusPanelCount = 9;
 constexpr int RunStatePanel = 6;
+constexpr int DetailPanelDesignWidth = 14775; // twips
 
 // Keeps the hourglass for as long as a run lasts, whichever way it ends.
 class WaitCursor {
@@ -100,8 +102,17 @@ frmOrvanta::frmOrvanta(const UserContext &user, Database &db, Messenger &messeng
     m_btnB = new QPushButton(this);
     m_btnB->setObjectName(QStringLiteral("btnB"));
     m_btnB->resize(px(200), px(375));
+    // No caption, as designed; the magnifier and the tip say what it does.
+    m_btnB->setIcon(detailButtonIcon());
+    m_btnB->setIconSize(QSize(10, 10));
+    m_btnB->setToolTip(QStringLiteral("查看明细"));
     m_btnB->hide();
     connect(m_btnB, &QPushButton::clicked, this, &frmOrvanta::detailButtonClicked);
+    // The button stands over the cell it was offered for; once the grid
+    // scrolls it would stand over another amount, so it goes (a click on the
+    // amount offers it again).
+    connect(m_gridView1->verticalScrollBar(), &QScrollBar::valueChanged, m_btnB, &QWidget::hide);
+    connect(m_gridView1->horizontalScrollBar(), &QScrollBar::valueChanged, m_btnB, &QWidget::hide);
 
     // Load, in the designed order.
     m_statusPanels[1]->setText(m_user.EmployeeName);
@@ -214,11 +225,13 @@ void frmOrvanta::buildDetailPanel()
     m_picture5->setObjectName(QStringLiteral("Picture5"));
     m_picture5->setFrameShape(QFrame::Box);
     m_picture5->setAutoFillBackground(true);
-    m_picture5->setGeometry(px(3480), px(4020), px(14775), px(8460));
+    m_picture5->setGeometry(px(3480), px(4020), px(DetailPanelDesignWidth), px(8460));
     m_picture5->installEventFilter(this);
 
     m_titleStrip = new QLabel(m_picture5);
     m_titleStrip->setPixmap(detailTitleStrip());
+    m_titleStrip->setObjectName(QStringLiteral("TitleStrip"));
+    m_titleStrip->setScaledContents(true); // a vertical gradient: stretching it sideways changes nothing
     m_titleStrip->setGeometry(0, 0, 1365, 26);
     m_titleStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -387,6 +400,7 @@ void frmOrvanta::layoutWindow()
 {
     if (!m_statusBar)
         return;
+    m_btnB->hide(); // the grid moves under it, see the scroll bars above
     const int statusHeight = px(StatusBarHeight);
     m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
 
@@ -432,10 +446,28 @@ void frmOrvanta::showEvent(QShowEvent *event)
     }
 }
 
+// The detail button lays the panel over the right panel, which is narrower
+// than the panel's design on a small screen and wider on a large one.  The
+// export button keeps its designed distance from the right edge (instead of
+// sliding out of reach), the formula line stops short of it, and the title
+// strip spans the whole top.
+void frmOrvanta::layoutDetailPanel()
+{
+    if (!m_titleStrip || !m_label3 || !m_command1)
+        return; // still being built
+    const int width = m_picture5->width();
+    m_titleStrip->resize(qMax(1365, width), m_titleStrip->height());
+    m_command1->move(width - px(DetailPanelDesignWidth - 13500), m_command1->y());
+    if (const int w = m_command1->x() - m_label3->x() - px(75); w >= 0)
+        m_label3->resize(w, m_label3->height());
+}
+
 bool frmOrvanta::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_picture2 && event->type() == QEvent::Resize) {
         layoutLeftPanel();
+    } else if (watched == m_picture5 && event->type() == QEvent::Resize) {
+        layoutDetailPanel();
     } else if (watched == m_closeIcon && event->type() == QEvent::MouseButtonPress) {
         m_picture5->hide();
         return true;

@@ -116,6 +116,7 @@ private:
     void 部门树加载();
     void layoutWindow();
     void layoutLeftPanel();
+    void layoutDetailPanel();
     void updateClock();
     void closeWindow();
     int px(double twips) const;

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QUrl>
 #include <QtTest>
 
@@ -53,6 +54,10 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), QStringLiteral("输出到Excel表"));
         QCOMPARE(window.toolbarButton(QStringLiteral("输出"))->text(), QStringLiteral(" 输  出 "));
         QCOMPARE(window.toolbarButton(QStringLiteral("退出"))->text(), QStringLiteral(" 退  出 "));
+        // Both buttons carry a picture beside their caption, so they read as buttons.
+        QVERIFY(!window.toolbarButton(QStringLiteral("输出"))->icon().isNull());
+        QVERIFY(!window.toolbarButton(QStringLiteral("退出"))->icon().isNull());
+        QCOMPARE(window.Toolbar1()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         QCOMPARE(window.Label1(0)->text(), QStringLiteral("Excel文件路径和名称"));
         QCOMPARE(window.Label1(1)->text(), QStringLiteral("文档标题"));
         QCOMPARE(window.Label1(2)->text(), QStringLiteral("工作表名称"));

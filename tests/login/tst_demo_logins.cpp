@@ -4,6 +4,7 @@
 #include "demo/DemoGenerator.h"
 
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +73,13 @@ private Q_SLOTS:
             QCOMPARE(login.List1->count(), posts);
             QCOMPARE(login.List1->findItems(QStringLiteral("(主要)"), Qt::MatchEndsWith).size(), 1);
             QCOMPARE(login.List1->findItems(QStringLiteral("(兼职)"), Qt::MatchEndsWith).size(), posts - 1);
+            // The designed list is narrow: every line, the long 滨江国际公寓项目部 one
+            // included, is readable whole, and says itself in its tip.
+            login.List1->doItemsLayout();
+            QCoreApplication::processEvents();
+            QCOMPARE(login.List1->horizontalScrollBar()->maximum(), 0);
+            for (int i = 0; i < login.List1->count(); ++i)
+                QCOMPARE(login.List1->item(i)->toolTip(), login.List1->item(i)->text());
             QListWidgetItem *first = login.List1->item(0);
             // A click selects the line (and chooses nothing); the double-click chooses it.
             QTest::mouseClick(login.List1->viewport(), Qt::LeftButton, {}, login.List1->visualItemRect(first).center());

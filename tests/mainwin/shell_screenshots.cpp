@@ -12,9 +12,11 @@
 #include "login/frmLogin.h"
 #include "mainwin/Artwork.h"
 #include "mainwin/MDIForm1.h"
+#include "report/OrvantaFactory.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,6 +71,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrova"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
+    for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})
+        QFont::insertSubstitution(family, QStringLiteral("WenQuanYi Micro Hei"));
     const QStringList args = app.arguments();
     if (args.size() != 3) {
         QTextStream(stderr) << "usage: shell-screenshots <output directory> <MDI.BMP>\n";
@@ -86,6 +90,7 @@ int main(int argc, char *argv[])
     options.loginConnectionString = [demoPath] { return QStringLiteral("Provider=SQLite;Data Source=") + demoPath; };
     options.endProgram = [](int) {};
     options.backgroundPicturePath = args.at(2);
+    options.reportWindowFactory = orvantaReportWindow;
     Shell shell(messenger, options);
     shell.start(QString());
 
@@ -108,9 +113,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     main->resize(1180, 720);
-    main->部门月度Orvanta->trigger();
-    if (QMdiSubWindow *report = main->reportWindow())
-        report->setGeometry(24, 24, 560, 340);
+    main->部门月度Orvanta->trigger(); // the report window opens maximised
     main->关于软件->trigger();
     settle();
 

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -159,6 +160,61 @@ private Q_SLOTS:
         clickCell(w->reportGridView(), 6, 0);
         QCOMPARE(g.RowHeight(1), 0);
         QCOMPARE(g.RowHeight(7), 300);
+    }
+
+    void detailButtonGoesWhenTheGridMoves()
+    {
+        // Narrow enough for the report grid to scroll sideways.
+        w->resize(900, 640);
+        runMarch();
+        GridView *view = w->reportGridView();
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+        clickCell(view, 3, 4);
+        QVERIFY(w->btnB()->isVisible());
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + 40);
+        QVERIFY(w->btnB()->isHidden());
+
+        clickCell(view, 3, 4);
+        QVERIFY(w->btnB()->isVisible());
+        w->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(w->btnB()->isHidden());
+        // Offered again by the next click, over the cell where it now is.
+        clickCell(view, 3, 4);
+        QVERIFY(w->btnB()->isVisible());
+        QCOMPARE(w->btnB()->y(), view->mapTo(w.get(), QPoint(0, 0)).y() + view->cellRect(3, 4).top());
+    }
+
+    void panelFitsSmallAndLargeWindows_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small screen") << QSize(900, 640);
+        QTest::newRow("design") << QSize(1600, 1000);
+        QTest::newRow("large screen") << QSize(2400, 1300);
+    }
+
+    void panelFitsSmallAndLargeWindows()
+    {
+        // Wherever the panel is laid, its export button stays within reach at
+        // its designed distance from the right edge, clear of the formula line,
+        // and the title strip spans the top.
+        QFETCH(QSize, size);
+        w->resize(size);
+        runMarch();
+        clickCell(w->reportGridView(), 3, 4);
+        QTest::mouseClick(w->btnB(), Qt::LeftButton);
+        QWidget *panel = w->picture5();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->size(), w->picture3()->size());
+        const auto px = [this](int twips) { return qRound(twips * w->logicalDpiX() / 1440.0); };
+        const QRect exportButton = w->exportDetailButton()->geometry();
+        QCOMPARE(exportButton.x(), panel->width() - px(14775 - 13500));
+        QVERIFY(panel->rect().contains(exportButton));
+        QVERIFY(w->label3()->geometry().right() < exportButton.left());
+        QVERIFY(!w->closeIcon()->geometry().intersects(exportButton));
+        auto *strip = panel->findChild<QLabel *>(QStringLiteral("TitleStrip"));
+        QVERIFY(strip);
+        QVERIFY(strip->width() >= panel->width());
     }
 
     void panelOpensWithTheMonthlyListing()

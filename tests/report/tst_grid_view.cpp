@@ -44,6 +44,7 @@ private Q_SLOTS:
     void followsVisible();
     void drawsTheIconsAndColours();
     void measuresCaptionsWithTheFont();
+    void cutTextIsOfferedAsTooltip();
 
 private:
     GridModel *m_grid = nullptr;
@@ -249,6 +250,25 @@ void GridViewTest::measuresCaptionsWithTheFont()
     view.setModel(&grid);
     明细表格初始化(grid);
     QCOMPARE(grid.ColWidth(2), GridView::measureTextTwips(QStringLiteral("单据编号    ")) + 120);
+}
+
+void GridViewTest::cutTextIsOfferedAsTooltip()
+{
+    // A long formula remark in 备注 (4000 twips) is cut at the column edge;
+    // pointing at it offers the whole text, a short one offers nothing.
+    const QString longRemark = QStringLiteral("公式=") + QStringLiteral("R31E+R42E+R53E+R59E+").repeated(5) + QStringLiteral("R99E");
+    m_grid->setTextMatrix(1, ReportColumn::Remark, longRemark);
+    m_grid->setTextMatrix(2, ReportColumn::Remark, QStringLiteral("代收代付"));
+    m_view->resize(2400, 500);
+    QCoreApplication::processEvents();
+    const QRect cut = m_view->cellRect(1, ReportColumn::Remark);
+    const QRect fits = m_view->cellRect(2, ReportColumn::Remark);
+    QVERIFY(cut.right() < m_view->viewport()->geometry().right());
+    QCOMPARE(m_view->clippedTextAt(cut.center()), longRemark);
+    QCOMPARE(m_view->clippedTextAt(fits.center()), QString());
+    QCOMPARE(m_view->clippedTextAt(m_view->cellRect(1, ReportColumn::Monthly).center()), QString());
+    // Outside any cell (right of the last column): nothing.
+    QCOMPARE(m_view->clippedTextAt(QPoint(m_view->viewport()->geometry().right() - 2, cut.center().y())), QString());
 }
 
 int main(int argc, char **argv)

@@ -78,6 +78,10 @@ private Q_SLOTS:
         QCOMPARE(w.detailGrid().Cols(), 9);
         QVERIFY(w.picture5()->isHidden());
         QVERIFY(w.btnB()->isHidden());
+        // The detail button has no caption but a picture and a tip.
+        QCOMPARE(w.btnB()->text(), QString());
+        QVERIFY(!w.btnB()->icon().isNull());
+        QVERIFY(!w.btnB()->toolTip().isEmpty());
         const QStringList panels{w.statusText(1), w.statusText(2), w.statusText(3), w.statusText(4), w.statusText(5)};
         QCOMPARE(panels, (QStringList{"操作员", "张三", "部门", "财务部", "岗位"}));
         QCOMPARE(w.statisticsButton()->text(), QStringLiteral("报表统计"));
