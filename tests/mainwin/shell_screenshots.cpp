@@ -5,6 +5,7 @@
 
 #include "app/Shell.h"
 #include "about/frmAbout.h"
+#include "FramedGrab.h"
 #include "demo/DemoFacts.h"
 #include "demo/DemoGenerator.h"
 #include "foundation/Messenger.h"
@@ -37,23 +38,7 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// A plain title bar above a grabbed window, so the picture shows the caption
-// a window manager would draw.
-QImage framed(QWidget &window)
-{
-    const QImage client = window.grab().toImage();
-    const int bar = 26;
-    QImage out(client.width() + 2, client.height() + bar + 1, QImage::Format_RGB32);
-    out.fill(QColor(40, 64, 92));
-    QPainter p(&out);
-    p.drawImage(1, bar, client);
-    p.setPen(Qt::white);
-    QFont font = window.font();
-    font.setPointSizeF(10);
-    p.setFont(font);
-    p.drawText(QRect(10, 0, out.width() - 20, bar), Qt::AlignVCenter | Qt::AlignLeft, window.windowTitle());
-    return out;
-}
+using kestrova::testing::framed;
 
 bool save(const QImage &image, const QDir &dir, const QString &name)
 {
