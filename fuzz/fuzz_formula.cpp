@@ -3,11 +3,11 @@
 // formula gives exactly what evaluating its filled-in text gives, and that
 // every successful result is a finite, formattable number.
 
-#include "compute/FormulaEvaluator.h"
-#include "compute/FormulaPass.h"
-#include "compute/FormulaTemplate.h"
-#include "compute/NumberFormat.h"
-#include "report/GridModel.h"
+#include "core/formula/FormulaEvaluator.h"
+#include "core/formula/FormulaPass.h"
+#include "core/formula/FormulaTemplate.h"
+#include "core/formula/NumberFormat.h"
+#include "core/grid/GridModel.h"
 
 #include <cmath>
 #include <cstdint>

@@ -8,15 +8,15 @@
 //     once, nothing else;
 //   - the width fitting alone: every cell measured in the font, as the text
 //     describes it, against the measurement of each distinct text once.
-#include "compute/DetailListing.h"
-#include "compute/DetailListingSql.h"
-#include "compute/StatisticsRun.h"
+#include "core/listing/DetailListing.h"
+#include "core/listing/DetailListingSql.h"
+#include "core/report/StatisticsRun.h"
 #include "demo/DemoGenerator.h"
-#include "foundation/Connection.h"
-#include "foundation/Database.h"
-#include "foundation/Messenger.h"
-#include "report/GridModel.h"
-#include "report/ReportGridLayout.h"
+#include "core/database/Connection.h"
+#include "core/database/Database.h"
+#include "core/common/Messenger.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/ReportGridLayout.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -10,12 +10,12 @@
 //   FloorTextual          each formula once in dependency order via 金额计算
 //   FloorPrepared         each formula once in dependency order, prepared
 
-#include "compute/FormulaPass.h"
-#include "compute/FormulaTemplate.h"
-#include "compute/NumberFormat.h"
-#include "report/GridModel.h"
-#include "report/ReportColumns.h"
-#include "report/ReportGridLayout.h"
+#include "core/formula/FormulaPass.h"
+#include "core/formula/FormulaTemplate.h"
+#include "core/formula/NumberFormat.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/ReportColumns.h"
+#include "core/grid/ReportGridLayout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // that reads the same document rows of that department and year once.
 //
 //   bench_report [--scales 1,10] [--year 2026] [--month 12] [--repeat 5]
-#include "compute/CountingDatabase.h"
-#include "compute/StatisticsRun.h"
+#include "core/database/CountingDatabase.h"
+#include "core/report/StatisticsRun.h"
 #include "demo/DemoGenerator.h"
-#include "foundation/Connection.h"
-#include "foundation/Messenger.h"
-#include "foundation/SqlQuote.h"
-#include "report/GridModel.h"
+#include "core/database/Connection.h"
+#include "core/common/Messenger.h"
+#include "core/database/SqlQuote.h"
+#include "core/grid/GridModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

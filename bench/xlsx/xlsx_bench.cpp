@@ -2,10 +2,10 @@
 // writer (new workbook, and rewriting the sheet of an existing workbook)
 // against libxlsxwriter writing the same cells with the same formats.
 
-#include "export/CellText.h"
-#include "export/ExportTable.h"
-#include "export/GridExport.h"
-#include "report/GridModel.h"
+#include "core/workbook/CellText.h"
+#include "core/workbook/ExportTable.h"
+#include "core/workbook/GridExport.h"
+#include "core/grid/GridModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

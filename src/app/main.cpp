@@ -1,10 +1,10 @@
-#include "app/Shell.h"
-#include "foundation/MessageBoxMessenger.h"
-#include "login/HandOff.h"
-#include "login/StartOptions.h"
-#include "mainwin/Artwork.h"
-#include "mainwin/ReportWindow.h"
-#include "report/OrvantaFactory.h"
+#include "gui/shell/Shell.h"
+#include "gui/widgets/MessageBoxMessenger.h"
+#include "core/session/HandOff.h"
+#include "core/session/StartOptions.h"
+#include "gui/artwork/Artwork.h"
+#include "gui/mainwin/ReportWindow.h"
+#include "gui/report/OrvantaFactory.h"
 
 #include "demo/DemoDatabase.h"
 

@@ -1,7 +1,7 @@
 #include "cli/CommandSupport.h"
 
-#include "export/BatchExport.h"
-#include "export/ExportError.h"
+#include "core/workbook/BatchExport.h"
+#include "core/workbook/ExportError.h"
 
 namespace kestrova::cli {
 

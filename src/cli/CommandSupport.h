@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Commands.h"
-#include "foundation/Messenger.h"
+#include "core/common/Messenger.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
 #include "demo/DemoDatabase.h"
-#include "foundation/Connection.h"
+#include "core/database/Connection.h"
 
 #include <QFileInfo>
 

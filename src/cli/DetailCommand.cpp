@@ -1,12 +1,12 @@
 #include "cli/CommandSupport.h"
 
-#include "compute/DetailListing.h"
-#include "compute/ReportTsv.h"
-#include "compute/StatisticsRun.h"
-#include "export/CliXlsxOption.h"
-#include "report/GridModel.h"
-#include "report/ReportColumns.h"
-#include "report/ReportGridLayout.h"
+#include "core/listing/DetailListing.h"
+#include "core/report/ReportTsv.h"
+#include "core/report/StatisticsRun.h"
+#include "core/workbook/CliXlsxOption.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/ReportColumns.h"
+#include "core/grid/ReportGridLayout.h"
 
 namespace kestrova::cli {
 

@@ -1,9 +1,9 @@
 #include "cli/CommandSupport.h"
 
-#include "compute/StatisticsRun.h"
-#include "compute/ReportTsv.h"
-#include "export/CliXlsxOption.h"
-#include "report/GridModel.h"
+#include "core/report/StatisticsRun.h"
+#include "core/report/ReportTsv.h"
+#include "core/workbook/CliXlsxOption.h"
+#include "core/grid/GridModel.h"
 
 namespace kestrova::cli {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Database.h"
+#include "core/database/Database.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "FixtureDb.h"
 
 #include "demo/Schema.h"
-#include "foundation/Connection.h"
+#include "core/database/Connection.h"
 
 #include <QAtomicInt>
 #include <QDate>

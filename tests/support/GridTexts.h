@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/GridModel.h"
+#include "core/grid/GridModel.h"
 
 #include <QStringList>
 

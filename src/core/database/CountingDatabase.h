@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/database/Database.h"
+
+namespace kestrova {
+
+// Passes every statement on and counts them: how many statements a report
+// sends is a figure the benchmarks and tests watch.
+class CountingDatabase : public Database {
+public:
+    explicit CountingDatabase(Database &inner) : m_inner(inner) {}
+    std::unique_ptr<Recordset> open(const QString &sql) override
+    {
+        ++m_count;
+        return m_inner.open(sql);
+    }
+    int count() const { return m_count; }
+    void reset() { m_count = 0; }
+
+private:
+    Database &m_inner;
+    int m_count = 0;
+};
+
+} // namespace kestrova

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/database/Database.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kestrova {
+
+struct OdbcConnectionHandles;
+
+// A database reached through unixODBC on the wide-character API, so that text of
+// any length and any script arrives intact whatever the driver's narrow
+// character handling (FreeTDS, SQLite ODBC).  Each result is read completely
+// when the statement runs and then handed out forward-only: SQL Server without
+// MARS serves one pending result per connection, and the computations open
+// further statements while they walk a result.
+class OdbcDatabase : public Database {
+public:
+    // Opens the connection from an ODBC connection string (DRIVER=… or DSN=…).
+    // No time limit applies unless `loginTimeoutSeconds` is given.  Throws DbError.
+    explicit OdbcDatabase(const QString &connectionString, std::optional<int> loginTimeoutSeconds = {});
+    ~OdbcDatabase() override;
+    // Runs the statement as written; on a SQLite data source (as the driver
+    // reports it) through the same T-SQL rewriting as the embedded database.
+    std::unique_ptr<Recordset> open(const QString &sql) override;
+    bool rewritesForSqlite() const { return m_rewriteForSqlite; }
+
+private:
+    std::shared_ptr<OdbcConnectionHandles> m_handles;
+    bool m_rewriteForSqlite = false;
+};
+
+} // namespace kestrova

@@ -1,0 +1,96 @@
+#include "core/database/SqliteDatabase.h"
+
+#include "core/database/TsqlRewriter.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace kestrova {
+
+namespace {
+
+class SqlQueryRecordset : public Recordset {
+public:
+    explicit SqlQueryRecordset(QSqlQuery query) : m_query(std::move(query))
+    {
+        const QSqlRecord rec = m_query.record();
+        for (int i = 0; i < rec.count(); ++i)
+            m_names.append(rec.fieldName(i));
+        m_eof = !m_query.next();
+        checkError();
+    }
+    bool eof() const override { return m_eof; }
+    void moveNext() override
+    {
+        if (!m_eof) {
+            m_eof = !m_query.next();
+            checkError();
+        }
+    }
+    int fieldCount() const override { return int(m_names.size()); }
+    QString fieldName(int index) const override { return m_names.value(index); }
+    QVariant value(int index) const override
+    {
+        if (m_eof)
+            throw DbError(QStringLiteral("当前没有记录（已到结果末尾）"));
+        return m_query.value(index);
+    }
+
+private:
+    void checkError() const
+    {
+        if (m_query.lastError().isValid())
+            throw DbError(m_query.lastError().text());
+    }
+    QSqlQuery m_query;
+    QStringList m_names;
+    bool m_eof = true;
+};
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("kestrova-sqlite-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+SqliteDatabase::SqliteDatabase(const QString &path) : m_connectionName(nextConnectionName())
+{
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("嵌入式数据库文件不存在: %1").arg(path));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(path);
+    // Read-only at the driver level: a write is impossible, not merely unlikely.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) {
+        const QString why = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DbError(QStringLiteral("无法打开嵌入式数据库 %1: %2").arg(path, why));
+    }
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::unique_ptr<Recordset> SqliteDatabase::open(const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.exec(rewriteTsqlForSqlite(sql)))
+        throw DbError(query.lastError().text());
+    return std::make_unique<SqlQueryRecordset>(std::move(query));
+}
+
+} // namespace kestrova

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/database/Database.h"
+
+#include <QString>
+
+namespace kestrova {
+
+// The embedded database: a SQLite file opened read-only, reached with the
+// system's T-SQL statements through the rewriting layer.
+class SqliteDatabase : public Database {
+public:
+    explicit SqliteDatabase(const QString &path); // throws DbError
+    ~SqliteDatabase() override;
+    std::unique_ptr<Recordset> open(const QString &sql) override;
+
+private:
+    QString m_connectionName;
+};
+
+} // namespace kestrova

@@ -1,0 +1,104 @@
+#include "core/report/DeptTree.h"
+
+#include "core/database/Database.h"
+#include "core/database/SqlQuote.h"
+
+namespace kestrova {
+
+namespace {
+
+QString nodeKey(const QString &code)
+{
+    return QStringLiteral("$") + code;
+}
+
+int indexOfKey(const QVector<DeptNode> &nodes, const QString &key)
+{
+    for (int i = 0; i < nodes.size(); ++i)
+        if (nodes.at(i).key == key)
+            return i;
+    return -1;
+}
+
+// Adds one node unless its key exists already; returns its index or -1.
+int addNode(QVector<DeptNode> &nodes, const DeptEntry &entry, int parentIndex)
+{
+    const QString key = nodeKey(entry.Code);
+    if (indexOfKey(nodes, key) >= 0)
+        return -1;
+    DeptNode node;
+    node.key = key;
+    node.text = entry.Code + QLatin1Char(' ') + entry.Name;
+    node.image = parentIndex < 0 ? 1 : 2;
+    node.parentKey = parentIndex < 0 ? QString() : nodes.at(parentIndex).key;
+    node.code = entry.Code;
+    node.name = entry.Name;
+    node.parentIndex = parentIndex;
+    if (parentIndex >= 0)
+        nodes[parentIndex].hasChildren = true;
+    nodes.append(node);
+    return int(nodes.size()) - 1;
+}
+
+} // namespace
+
+QString departmentListSql(bool hasSpecialAudit, const QString &deptCode)
+{
+    const QString head = QStringLiteral(
+        "Select 职能部门new.职能部门编号,职能部门new.职能部门名称,上级部门编号 from 职能部门new left join 上级部门new on "
+        "职能部门new.职能部门编号=上级部门new.职能部门编号 where 职能部门new.终止日期 Is Null And 上级部门new.终止日期 Is Null");
+    const QString order = QStringLiteral(" order by len(职能部门new.职能部门编号),职能部门new.职能部门编号");
+    if (hasSpecialAudit)
+        return head + order;
+    return head + QStringLiteral(" and 职能部门new.职能部门编号='") + sqlEscape(deptCode) + QStringLiteral("'") + order;
+}
+
+QVector<DeptEntry> readDepartmentList(Database &db, bool hasSpecialAudit, const QString &deptCode)
+{
+    QVector<DeptEntry> list;
+    auto rs = db.open(departmentListSql(hasSpecialAudit, deptCode));
+    for (; !rs->eof(); rs->moveNext()) {
+        DeptEntry e;
+        e.Code = rs->text(QStringLiteral("职能部门编号"));
+        e.Name = rs->text(QStringLiteral("职能部门名称")).remove(QStringLiteral("\r\n"));
+        e.ParentCode = rs->text(QStringLiteral("上级部门编号"));
+        list.append(e);
+    }
+    return list;
+}
+
+void 下级部门加载(const QVector<DeptEntry> &list, const QString &parentCode, QVector<DeptNode> &nodes)
+{
+    const int parentIndex = indexOfKey(nodes, nodeKey(parentCode));
+    if (parentIndex < 0)
+        return;
+    for (const DeptEntry &entry : list) {
+        if (entry.ParentCode != parentCode)
+            continue;
+        // A department already in the tree (listed twice, or an ancestor met
+        // again through a cycle) is not added again, which also ends the descent.
+        if (addNode(nodes, entry, parentIndex) < 0)
+            continue;
+        下级部门加载(list, entry.Code, nodes);
+    }
+}
+
+QVector<DeptNode> 部门树加载(const QVector<DeptEntry> &list, bool hasSpecialAudit)
+{
+    QVector<DeptNode> nodes;
+    for (const DeptEntry &entry : list) {
+        if (hasSpecialAudit && !entry.ParentCode.isEmpty())
+            continue;
+        if (addNode(nodes, entry, -1) < 0)
+            continue;
+        下级部门加载(list, entry.Code, nodes);
+    }
+    return nodes;
+}
+
+int findDeptNode(const QVector<DeptNode> &nodes, const QString &code)
+{
+    return indexOfKey(nodes, nodeKey(code));
+}
+
+} // namespace kestrova

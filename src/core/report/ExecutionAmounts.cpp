@@ -1,0 +1,159 @@
+#include "core/report/ExecutionAmounts.h"
+
+#include "core/report/AccountKind.h"
+#include "core/report/InvoiceIncome.h"
+#include "core/formula/NumberFormat.h"
+#include "core/database/Database.h"
+#include "core/database/SqlQuote.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/ReportColumns.h"
+
+namespace kestrova {
+
+namespace {
+
+// The period test of the document sums: the report month, or January to it.
+QString monthOrRange(const ReportPeriod &p, AmountVariant variant)
+{
+    const QString y = sqlEscape(p.year);
+    const QString m = sqlEscape(p.month);
+    if (variant == AmountVariant::Monthly)
+        return QStringLiteral(" = '") + y + m + QStringLiteral("'");
+    return QStringLiteral(" Between '") + y + QStringLiteral("01' And '") + y + m + QStringLiteral("'");
+}
+
+} // namespace
+
+QString planAccountsSql(const QString &plan)
+{
+    return QStringLiteral("SELECT 预算体系明细表.明细科目代号, 预算体系明细表.科目名称 FROM 预算体系索引 INNER JOIN 预算体系明细表 "
+                          "ON 预算体系索引.ID = 预算体系明细表.体系ID INNER JOIN 预算计划 ON 预算体系索引.体系编号 = "
+                          "预算计划.预算体系编号 WHERE (预算计划.计划编号 = '")
+        + sqlEscape(plan) + QStringLiteral("')");
+}
+
+QString approvedAdjustmentsSql(const ReportPeriod &period, const QString &plan)
+{
+    return QStringLiteral("SELECT 预算调整审批单.预算计划编号 AS 计划编号,  SUM(预算调整详细.拟调整预算额 - 预算调整详细.原预算金额) As "
+                          "调整数1, 预算调整详细.科目代码 FROM 预算调整审批单 INNER JOIN 预算调整详细 ON 预算调整审批单.ID = "
+                          "预算调整详细.预算调整ID WHERE 预算调整审批单.是否通过 = 1 GROUP BY 预算调整详细.月份, "
+                          "预算调整审批单.预算计划编号,预算调整详细.科目代码 HAVING 预算调整详细.月份 = '")
+        + sqlEscape(period.monthWord()) + QStringLiteral("' AND 预算计划编号='") + sqlEscape(plan)
+        + QStringLiteral("'");
+}
+
+QString reimbursementsSql(const ReportPeriod &period, const QString &dept, AmountVariant variant)
+{
+    const QString head = QStringLiteral(
+        "SELECT 报销单明细.科目代号 AS 科目代码, SUM(报销单明细.金额) AS 支出额1, 报销单表.部门代号 FROM 报销单明细  INNER JOIN "
+        "报销单表 ON 报销单明细.报销单ID = 报销单表.报销单ID WHERE ");
+    const QString approval = QStringLiteral(
+        " AND ((报销单表.审批通过 = 1 AND NOT 报销单表.审批日期 IS NULL) Or (报销单表.审批通过 = 0 AND 报销单表.审批日期 IS NULL)) "
+        " AND 报销单表.作废日期 IS NULL AND 报销类型<>'向公司借款' AND 报销类型<>'非预算'");
+    const QString tail = QStringLiteral(
+        " AND 报销单表.出纳退回=0 AND 报销单表.财务支付确认日期 IS NOT NULL GROUP BY 报销单明细.科目代号, 报销单表.部门代号 HAVING "
+        "部门代号='")
+        + sqlEscape(dept) + QStringLiteral("'");
+    const QString y = sqlEscape(period.year);
+    const QString m = sqlEscape(period.month);
+    if (variant == AmountVariant::Monthly)
+        return head + QStringLiteral("(CONVERT(nvarchar(6),报销单表.财务支付确认日期,112) = '") + y + m
+            + QStringLiteral("') ") + approval + QStringLiteral(" AND 报销单类型<>'分摊'") + tail;
+    return head + QStringLiteral("CONVERT(nvarchar(6),报销单表.财务支付确认日期,112)  Between '") + y
+        + QStringLiteral("01' And '") + y + m + QStringLiteral("'") + approval + tail;
+}
+
+QString allocationsSql(const ReportPeriod &period, const QString &dept, AmountVariant variant)
+{
+    const QString y = sqlEscape(period.year);
+    const QString m = sqlEscape(period.month);
+    const QString periodTest = variant == AmountVariant::Monthly
+        ? QStringLiteral("(CONVERT(nvarchar(6),A.财务支付确认日期,112) = '") + y + m + QStringLiteral("')")
+        : QStringLiteral("(CONVERT(nvarchar(6),A.财务支付确认日期,112) Between '") + y + QStringLiteral("01' And '") + y
+            + m + QStringLiteral("' )");
+    return QStringLiteral(" SELECT 报销单明细.科目代号 AS 科目代码, SUM(报销单明细.金额) AS 分摊额1, 报销单表.部门代号 From 报销单明细 "
+                          "INNER JOIN 报销单表 ON 报销单明细.报销单ID=报销单表.报销单ID  INNER JOIN 分摊单明细表 ON "
+                          "报销单表.报销单编号=分摊单明细表.报销单编号 INNER JOIN  分摊单表 ON 分摊单明细表.分摊单编号=分摊单表.分摊单编号 "
+                          "INNER JOIN 报销单表 A ON 分摊单表.报销单id=A.报销单ID WHERE ")
+        + periodTest
+        + QStringLiteral("   AND 报销单表.财务支付确认日期 IS NULL  AND ((A.审批通过 = 1 AND NOT A.审批日期 IS NULL) Or (A.审批通过 = 0 "
+                         "AND A.审批日期 IS NULL))  AND A.作废日期 IS NULL AND 报销单表.报销单类型='分摊自动生成' AND "
+                         "报销单表.出纳退回=0 GROUP BY 报销单明细.科目代号, 报销单表.部门代号 HAVING 报销单表.部门代号='")
+        + sqlEscape(dept) + QStringLiteral("'");
+}
+
+QString personnelCostSql(const ReportPeriod &period, const QString &dept, AmountVariant variant)
+{
+    return QStringLiteral("SELECT 预算科目, Sum(金额) AS 人事1 From 人事费用 WHERE 预算 = 1 AND 预算部门 = '") + sqlEscape(dept)
+        + QStringLiteral("'  AND CONVERT(Char(6), 日期, 112)") + monthOrRange(period, variant)
+        + QStringLiteral(" GROUP BY 预算科目");
+}
+
+QString materialRequisitionsSql(const ReportPeriod &period, const QString &dept, AmountVariant variant)
+{
+    const QString y = sqlEscape(period.year);
+    const QString m = sqlEscape(period.month);
+    const QString periodTest = variant == AmountVariant::Monthly
+        ? QStringLiteral("= '") + y + m + QStringLiteral("'")
+        : QStringLiteral(" Between '") + y + QStringLiteral("01' And '") + y + m + QStringLiteral("'");
+    return QStringLiteral("SELECT 科目代号, SUM(金额) AS 物资1 From KC领用单 WHERE 预算 = 1  AND 部门编号 = N'") + sqlEscape(dept)
+        + QStringLiteral("'  AND Convert(Char(6),提交日期 ,112)") + periodTest + QStringLiteral(" GROUP BY 科目代号");
+}
+
+QString executionAmountsSql(const ReportPeriod &period, const QString &plan, const QString &dept,
+                            AmountVariant variant)
+{
+    return QStringLiteral("SELECT DISTINCT 预算详细.*, TX.科目名称, (case  when 调整数1 is null then 0 else 调整数1 end) as "
+                          "调整数1,(case When 支出额1 Is Null then 0 else 支出额1 end)  as 执行1,(case When 分摊额1 Is Null then 0 "
+                          "else 分摊额1 end)  as 分摊1, (case  when 人事1 is null then 0 else 人事1 end) as 人事1, (case  when 物资1 is "
+                          "null then 0 else 物资1 end) as 物资1  FROM 预算详细 INNER JOIN (")
+        + planAccountsSql(plan) + QStringLiteral(") AS TX ON 预算详细.科目代码 = TX.明细科目代号 Left Join (")
+        + approvedAdjustmentsSql(period, plan) + QStringLiteral(") TZ1 On 预算详细.科目代码=TZ1.科目代码 Left Join (")
+        + reimbursementsSql(period, dept, variant) + QStringLiteral(") BX1 On 预算详细.科目代码=BX1.科目代码 Left Join (")
+        + allocationsSql(period, dept, variant) + QStringLiteral(") FT1 On 预算详细.科目代码=FT1.科目代码 Left Join (")
+        + personnelCostSql(period, dept, variant) + QStringLiteral(") H1 On 预算详细.科目代码=H1.预算科目 Left Join (")
+        + materialRequisitionsSql(period, dept, variant)
+        + QStringLiteral(") WZ1 On 预算详细.科目代码=WZ1.科目代号 Where 预算详细.计划编号 = '") + sqlEscape(plan)
+        + QStringLiteral("' ORDER BY 预算详细.序");
+}
+
+void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
+                      const QString &dept, AmountVariant variant, IncomeQueries incomeQueries)
+{
+    const int amountColumn = variant == AmountVariant::Monthly ? ReportColumn::Monthly : ReportColumn::YearToDate;
+    InvoiceLinesOfPeriod lines;
+    if (incomeQueries == IncomeQueries::LinesOnce)
+        lines.load(db, dept, period, variant);
+    auto rs = db.open(executionAmountsSql(period, plan, dept, variant));
+    grid.setVisible(false);
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString code = rs->text(QStringLiteral("科目代码"));
+        const int row = int(rs->number(QStringLiteral("序")));
+        // Row 0 is the header; a NULL or stray 序 must not overwrite it or
+        // another account's figures.
+        if (row < 1 || row >= grid.Rows())
+            throw GridRowOutOfRange{code, row, grid.Rows()};
+
+        const QString kind = rs->text(QStringLiteral("数据来源"));
+        IncomeAccount account{code, kind, rs->isNull(QStringLiteral("公式"))};
+        const double income =
+            invoiceIncome(db, account, dept, period, variant,
+                          incomeQueries == IncomeQueries::LinesOnce ? &lines : nullptr)
+                .toDouble();
+        const double e = rs->number(QStringLiteral("执行1"));
+        const double f = rs->number(QStringLiteral("分摊1"));
+        const double p = rs->number(QStringLiteral("人事1"));
+        const double w = rs->number(QStringLiteral("物资1"));
+
+        if (kind == kOnBehalfKind)
+            grid.setTextMatrix(row, amountColumn, formatNumber(income - (e + p + f + w), NumberPattern::Hash0Dot00));
+        else if (kind == kIncomeKind)
+            grid.setTextMatrix(row, amountColumn, formatNumber(income - e - f - p - w, NumberPattern::Hash0Dot00));
+        else if (kind == kExpenseKind)
+            grid.setTextMatrix(row, amountColumn, formatNumber(e + f + p - income + w, NumberPattern::Hash0Dot00));
+        grid.setTextMatrix(row, ReportColumn::Remark, kind);
+    }
+    grid.setVisible(true);
+}
+
+} // namespace kestrova

@@ -1,0 +1,165 @@
+#include "core/report/GridClick.h"
+
+#include "core/formula/NumberFormat.h"
+
+#include <QStringList>
+
+#include <exception>
+#include <limits>
+
+namespace kestrova {
+
+namespace {
+
+// A step of the click that fails (a cell outside the grid, a column the grid
+// does not have) is skipped, and the click goes on with the next one.
+template <typename Step>
+void runStep(Step &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &) {
+    }
+}
+
+void paintRow(GridModel &grid, int row, int firstCol, int lastCol, GridColor color)
+{
+    grid.setRow(row);
+    for (int c = firstCol; c <= lastCol; ++c) {
+        grid.setCol(c);
+        grid.setCellBackColor(color);
+    }
+}
+
+// The row number of a piece such as "3E+" or "12E)*0.5": the text before its
+// first "E".  Returns false when there is none.
+bool pieceRow(const QString &piece, int &row)
+{
+    const qsizetype e = piece.indexOf(QLatin1Char('E'));
+    if (e < 0)
+        return false;
+    bool ok = false;
+    const qint64 n = piece.left(e).trimmed().toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        return false;
+    row = int(n);
+    return true;
+}
+
+} // namespace
+
+void 公式引用行显示(GridModel &grid, const QString &formula, bool show, bool highlightOnly)
+{
+    const QStringList pieces = formula.split(QLatin1Char('R'), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    const int formulaCol = grid.Cols() - 2;
+    for (const QString &piece : pieces) {
+        if (piece.isEmpty() || piece.contains(QLatin1Char('(')))
+            continue;
+        int n = 0;
+        if (!pieceRow(piece, n) || n < 0 || n >= grid.Rows())
+            return;
+        grid.setRow(n);
+        if (highlightOnly) {
+            paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
+        } else if (show) {
+            grid.setRowHeight(n, ReportRowShown);
+            paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
+        } else if (grid.TextMatrix(n, formulaCol).isEmpty()) {
+            // A referenced row with a formula of its own stays visible.
+            grid.setRowHeight(n, ReportRowHidden);
+        }
+    }
+}
+
+DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
+{
+    DetailButtonDecision decision;
+    if (grid.Rows() <= 1)
+        return decision;
+
+    const int r = row;
+    const int c = col;
+    runStep([&] {
+        grid.setRow(r);
+        grid.setCol(c);
+    });
+    runStep([&] { grid.setVisible(false); });
+
+    bool stop = false;
+    runStep([&] {
+        if (c == ReportColumn::Monthly || c == ReportColumn::YearToDate) {
+            decision.tag = QString::number(c);
+            if (leadingNumber(grid.TextMatrix(r, c)) == 0) {
+                decision.action = DetailButtonDecision::Action::Hide;
+                stop = true;
+                return;
+            }
+            if (grid.TextMatrix(r, ReportColumn::Marker).isEmpty()
+                && !grid.TextMatrix(r, ReportColumn::Remark).contains(QStringLiteral("公式"))) {
+                decision.action = DetailButtonDecision::Action::ShowAtCell;
+                decision.row = r;
+                decision.col = c;
+            } else {
+                decision.action = DetailButtonDecision::Action::Hide;
+            }
+        } else {
+            decision.action = DetailButtonDecision::Action::Hide;
+        }
+    });
+    if (stop) {
+        runStep([&] { grid.setVisible(true); });
+        return decision;
+    }
+
+    runStep([&] {
+        for (int rr = 1; rr < grid.Rows(); ++rr) {
+            for (int cc = 1; cc < grid.Cols(); ++cc) {
+                grid.setRow(rr);
+                grid.setCol(cc);
+                grid.setCellBackColor(grid.CellForeColor() == ReportColor::FormulaText ? ReportColor::FormulaBack
+                                                                                     : ReportColor::Normal);
+            }
+        }
+    });
+    runStep([&] { paintRow(grid, r, ReportColumn::AccountCode, grid.Cols() - 1, ReportColor::ClickedRowBack); });
+    runStep([&] {
+        if (c != ReportColumn::Marker) {
+            const QString formula = grid.TextMatrix(r, grid.Cols() - 2);
+            if (!formula.isEmpty())
+                公式引用行显示(grid, formula, false, true);
+        }
+    });
+    runStep([&] {
+        if (c != ReportColumn::Marker)
+            return;
+        grid.setRow(r);
+        grid.setCol(ReportColumn::Marker);
+        const int picture = grid.CellPicture();
+        if (picture == NoPicture)
+            return;
+        const QString formula = grid.TextMatrix(r, grid.Cols() - 2);
+        const bool collapsed = picture == PictureCollapsed;
+        公式引用行显示(grid, formula, collapsed, false);
+        grid.setRow(r);
+        grid.setCol(ReportColumn::Marker);
+        grid.setCellPicture(collapsed ? PictureExpanded : PictureCollapsed);
+    });
+    // The clicked cell stays the current one, so that the detail button reads
+    // the account of the clicked row whatever rows the marking visited.
+    runStep([&] {
+        grid.setRow(r);
+        grid.setCol(c);
+    });
+    runStep([&] { grid.setVisible(true); });
+    return decision;
+}
+
+void detailGridClick(GridModel &detailGrid)
+{
+    runStep([&] {
+        detailGrid.setCol(0);
+        detailGrid.setColSel(detailGrid.Cols() - 1);
+    });
+}
+
+} // namespace kestrova

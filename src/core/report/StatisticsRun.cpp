@@ -1,0 +1,363 @@
+#include "core/report/StatisticsRun.h"
+
+#include "core/report/AccountKind.h"
+#include "core/report/DeptTree.h"
+#include "core/report/ExecutionAmounts.h"
+#include "core/formula/FormulaEvaluator.h"
+#include "core/formula/FormulaPass.h"
+#include "core/formula/NumberFormat.h"
+#include "core/database/Database.h"
+#include "core/common/Messenger.h"
+#include "core/database/SqlQuote.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/RedrawOff.h"
+#include "core/grid/ReportColumns.h"
+#include "core/grid/ReportGridLayout.h"
+
+#include <QVector>
+
+#include <stdexcept>
+
+namespace kestrova {
+
+namespace {
+
+// One 预算详细 record of the plan; only the annual total is shown, the rest
+// travels with the entry.
+struct BudgetDetail {
+    QString plan;
+    QString code;
+    double annualTotal = 0;
+    double months[12] = {};
+    QString formula;
+    int number = 0;
+};
+
+// A failure of the run, already worded for the user.
+struct RunFailure {
+    QString text;
+};
+
+RunFailure failureAt(const QString &step, const QString &detail)
+{
+    return {QStringLiteral("报表统计未完成：%1时出错。\r\n%2").arg(step, detail)};
+}
+
+QString accountLabel(const GridModel &grid, int row)
+{
+    if (row < 1 || row >= grid.Rows())
+        return QStringLiteral("第%1行").arg(row);
+    const QString code = grid.TextMatrix(row, ReportColumn::AccountCode);
+    const QString name = grid.TextMatrix(row, ReportColumn::AccountName).trimmed();
+    return QStringLiteral("科目【%1 %2】（第%3行）").arg(code, name).arg(row);
+}
+
+// Runs one step and turns whatever it raises into a worded failure.
+template <typename Step>
+void runStep(const QString &what, Step &&step)
+{
+    try {
+        step();
+    } catch (const RunFailure &) {
+        throw;
+    } catch (const DbError &e) {
+        throw failureAt(what, e.description());
+    } catch (const GridRowOutOfRange &e) {
+        throw failureAt(what, QStringLiteral("科目【%1】的序为 %2，报表只有第 1 至 %3 行。")
+                                  .arg(e.accountCode)
+                                  .arg(e.sequence)
+                                  .arg(e.rows - 1));
+    } catch (const std::exception &e) {
+        throw failureAt(what, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void formulaPass(GridModel &grid, int column)
+{
+    const QString what = column == ReportColumn::Monthly ? QStringLiteral("计算月度执行数公式")
+                                                 : QStringLiteral("计算本年累计执行数公式");
+    try {
+        公式计算轮次(grid, column);
+    } catch (const FormulaError &e) {
+        throw failureAt(what, QStringLiteral("%1 的公式【%2】无法计算：%3")
+                                  .arg(accountLabel(grid, e.row()), e.formula(), e.reason()));
+    } catch (const std::exception &e) {
+        throw failureAt(what, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// Indented names: sub-accounts (codes longer than four characters) are shifted
+// right by as many blanks as the code has characters.
+QString indentedName(const QString &code, const QString &name)
+{
+    if (code.size() <= 4)
+        return name;
+    QString trimmed = name;
+    while (trimmed.startsWith(QLatin1Char(' ')))
+        trimmed.remove(0, 1);
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    return QString(code.size(), QLatin1Char(' ')) + trimmed;
+}
+
+void listAccounts(Database &db, GridModel &grid, const QString &systemId)
+{
+    auto rs = db.open(planAccountRowsSql(systemId));
+    grid.setRows(1);
+    RedrawOffScope redrawOff(grid);
+    const int last = grid.Cols() - 1;
+    for (; !rs->eof(); rs->moveNext()) {
+        grid.setRows(grid.Rows() + 1);
+        const int row = grid.Rows() - 1;
+        grid.setRow(row);
+        const QString code = rs->text(QStringLiteral("明细科目代号"));
+        const QString formula = rs->text(QStringLiteral("公式"));
+        grid.setTextMatrix(row, ReportColumn::Sequence, QString::number(row));
+        grid.setTextMatrix(row, ReportColumn::AccountCode, code);
+        grid.setTextMatrix(row, ReportColumn::AccountName, indentedName(code, rs->text(QStringLiteral("科目名称"))));
+        grid.setTextMatrix(row, last - 1, formula);
+        grid.setTextMatrix(row, last, formula);
+    }
+}
+
+QVector<BudgetDetail> readBudgetDetails(Database &db, const QString &plan)
+{
+    static const char *const monthColumns[12] = {"一月", "二月", "三月", "四月", "五月", "六月",
+                                                 "七月", "八月", "九月", "十月", "十一月", "十二月"};
+    QVector<BudgetDetail> list;
+    auto rs = db.open(budgetDetailsSql(plan));
+    for (; !rs->eof(); rs->moveNext()) {
+        BudgetDetail d;
+        d.plan = plan;
+        d.code = rs->text(QStringLiteral("科目代码"));
+        d.annualTotal = rs->number(QStringLiteral("年度预算总额"));
+        for (int m = 0; m < 12; ++m) {
+            const QString column = QString::fromUtf8(monthColumns[m]);
+            d.months[m] = rs->indexOf(column) >= 0 ? rs->number(column) : 0.0;
+        }
+        d.formula = rs->text(QStringLiteral("公式"));
+        d.number = int(list.size()) + 1;
+        list.append(d);
+    }
+    return list;
+}
+
+void writeBudgets(GridModel &grid, const QVector<BudgetDetail> &details)
+{
+    for (const BudgetDetail &d : details) {
+        if (d.number >= grid.Rows())
+            throw GridRowOutOfRange{d.code, d.number, grid.Rows()};
+        grid.setTextMatrix(d.number, ReportColumn::Budget,
+                           d.annualTotal == 0 ? QString() : formatNumber(d.annualTotal, NumberPattern::ZeroDot00));
+    }
+}
+
+void writeRatios(GridModel &grid)
+{
+    RedrawOffScope redrawOff(grid);
+    for (int row = 1; row < grid.Rows(); ++row) {
+        const double budget = leadingNumber(grid.TextMatrix(row, ReportColumn::Budget));
+        const double ytd = leadingNumber(grid.TextMatrix(row, ReportColumn::YearToDate));
+        if (budget != 0 && ytd != 0)
+            grid.setTextMatrix(row, ReportColumn::Ratio, formatNumber(ytd / budget, NumberPattern::Percent));
+    }
+}
+
+void styleRows(GridModel &grid)
+{
+    RedrawOffScope redrawOff(grid);
+    const int last = grid.Cols() - 1;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        if (!grid.TextMatrix(row, last).isEmpty()) {
+            grid.setRow(row);
+            grid.setCol(0);
+            grid.setCellPicture(PictureCollapsed);
+            grid.setCellPictureAlignment(AlignCenterCenter);
+            for (int col = ReportColumn::AccountCode; col <= grid.Cols() - 3; ++col) {
+                grid.setCol(col);
+                grid.setCellForeColor(ReportColor::FormulaText);
+                grid.setCellBackColor(ReportColor::FormulaBack);
+                if (col == ReportColumn::AccountCode || col == ReportColumn::AccountName)
+                    grid.setCellFontBold(true);
+            }
+        } else {
+            const bool onBehalf = grid.TextMatrix(row, ReportColumn::Remark) == kOnBehalfKind;
+            grid.setRowHeight(row, onBehalf ? ReportRowShown : ReportRowHidden);
+        }
+    }
+}
+
+void writeRemarks(GridModel &grid)
+{
+    const int last = grid.Cols() - 1;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        const QString formula = grid.TextMatrix(row, last);
+        if (!formula.isEmpty())
+            grid.setTextMatrix(row, ReportColumn::Remark, QStringLiteral("公式=") + formula);
+    }
+}
+
+// Whatever happened, the user gets a grid that is shown and repaints.
+void restoreGrid(GridModel &grid)
+{
+    grid.setVisible(true);
+    grid.setRedraw(true);
+}
+
+} // namespace
+
+QString statisticsRunningText()
+{
+    return QStringLiteral("请稍候,正在进行统计...");
+}
+
+QString statisticsDoneText()
+{
+    return QStringLiteral("统计完成,请核对！");
+}
+
+QString statisticsFailedText()
+{
+    return QStringLiteral("统计未完成");
+}
+
+QString approvedPlanSql(const QString &dept, const QString &year)
+{
+    return QStringLiteral("select * , 预算体系索引.ID as 体系id From 预算计划 inner join 预算体系索引 on "
+                          "预算计划.预算体系编号=预算体系索引.体系编号 where 预算计划.部门代号 ='")
+        + sqlEscape(dept) + QStringLiteral("' and 预算计划.审核通过=1 and 年度='") + sqlEscape(year)
+        + QStringLiteral("'");
+}
+
+QString unapprovedPlanSql(const QString &dept, const QString &year)
+{
+    return QStringLiteral("select 计划编号 From 预算计划 where 预算计划.部门代号 ='") + sqlEscape(dept)
+        + QStringLiteral("' and 年度='") + sqlEscape(year) + QStringLiteral("'");
+}
+
+QString planAccountRowsSql(const QString &systemId)
+{
+    return QStringLiteral("select * From 预算体系明细表 Where 体系id = '") + sqlEscape(systemId)
+        + QStringLiteral("' Order by 序");
+}
+
+QString budgetDetailsSql(const QString &plan)
+{
+    return QStringLiteral("select * From 预算详细 where 计划编号='") + sqlEscape(plan) + QStringLiteral("' order by 序");
+}
+
+RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, const ReportTarget &target,
+                        const ReportPeriod &period, StatisticsObserver &observer, const RunOptions &options)
+{
+    RunResult result;
+    observer.statusText(statisticsRunningText());
+    observer.resetNodeColours();
+
+    if (target.hasChildren) {
+        observer.statusText(QString());
+        observer.departmentCleared();
+        grid.setRows(1);
+        result.outcome = RunOutcome::HasSubDepartments;
+        return result;
+    }
+    observer.departmentChosen(target);
+
+    try {
+        QString systemId;
+        QString plan;
+        bool approved = false;
+        bool found = false;
+        runStep(QStringLiteral("读取预算计划"), [&] {
+            auto rs = db.open(approvedPlanSql(target.deptCode, period.year));
+            if (rs->eof()) {
+                // The plan statement only returns approved plans, so a plan
+                // under review would be reported as missing; look for it so
+                // that the user is told it awaits approval.
+                auto pending = db.open(unapprovedPlanSql(target.deptCode, period.year));
+                found = !pending->eof();
+                return;
+            }
+            found = true;
+            approved = rs->value(QStringLiteral("审核通过")).toBool();
+            systemId = QString::number(rs->value(QStringLiteral("体系id")).toInt());
+            plan = rs->text(QStringLiteral("计划编号"));
+        });
+        if (!found) {
+            result.outcome = RunOutcome::NoPlan;
+            result.message = QStringLiteral("部门【%1】的【%2】年度预算计划不存在！").arg(target.deptName, period.year)
+                + QStringLiteral("\r\n") + QStringLiteral("请在预算管理系统中检查设置");
+            observer.statusText(QString());
+            messenger.inform(result.message, QString(), MessageIcon::None);
+            return result;
+        }
+        if (!approved) {
+            result.outcome = RunOutcome::PlanUnderReview;
+            result.message =
+                QStringLiteral("部门【%1】的【%2】年度预算计划尚在审核中！").arg(target.deptName, period.year);
+            observer.statusText(QString());
+            messenger.inform(result.message, QString(), MessageIcon::None);
+            return result;
+        }
+
+        runStep(QStringLiteral("读取预算科目"), [&] { listAccounts(db, grid, systemId); });
+        runStep(QStringLiteral("读取年度预算"), [&] { writeBudgets(grid, readBudgetDetails(db, plan)); });
+        grid.setTag(plan);
+        result.planNumber = plan;
+
+        runStep(QStringLiteral("计算月度执行数"), [&] { 月度执行数计算(db, grid, period, plan, target.deptCode, options.income); });
+        formulaPass(grid, ReportColumn::Monthly);
+        runStep(QStringLiteral("计算本年累计执行数"), [&] { 累计执行数计算(db, grid, period, plan, target.deptCode, options.income); });
+        formulaPass(grid, ReportColumn::YearToDate);
+        runStep(QStringLiteral("计算预算占比"), [&] { writeRatios(grid); });
+        runStep(QStringLiteral("设置报表格式"), [&] {
+            styleRows(grid);
+            writeRemarks(grid);
+        });
+    } catch (const RunFailure &failure) {
+        restoreGrid(grid);
+        result.outcome = RunOutcome::Failed;
+        result.message = failure.text;
+        observer.statusText(statisticsFailedText());
+        messenger.inform(failure.text, QString(), MessageIcon::Information);
+        return result;
+    }
+
+    restoreGrid(grid);
+    observer.statusText(statisticsDoneText());
+    result.outcome = RunOutcome::Completed;
+    return result;
+}
+
+RunResult runReportForDepartment(Database &db, const QString &deptCode, const QString &year, const QString &month,
+                                 GridModel &grid, Messenger &messenger, const RunOptions &options)
+{
+    RunResult result;
+    QVector<DeptNode> nodes;
+    try {
+        nodes = 部门树加载(readDepartmentList(db, true, deptCode), true);
+    } catch (const DbError &e) {
+        result.message = failureAt(QStringLiteral("读取部门列表"), e.description()).text;
+        messenger.inform(result.message, QString(), MessageIcon::Information);
+        return result;
+    }
+    const int index = findDeptNode(nodes, deptCode);
+    if (index < 0) {
+        result.outcome = RunOutcome::UnknownDepartment;
+        result.message = QStringLiteral("部门【%1】不在当前的部门列表中。").arg(deptCode);
+        messenger.inform(result.message, QString(), MessageIcon::Information);
+        return result;
+    }
+    const DeptNode &node = nodes.at(index);
+    报表表格初始化(grid);
+    StatisticsObserver silent;
+    result = runStatistics(db, grid, messenger, ReportTarget{node.code, node.name, node.hasChildren},
+                           ReportPeriod{year, month}, silent, options);
+    result.deptName = node.name;
+    if (result.outcome == RunOutcome::HasSubDepartments) {
+        result.message = QStringLiteral("部门【%1】有下级部门，请选择下级部门统计。").arg(node.name);
+        messenger.inform(result.message, QString(), MessageIcon::Information);
+    }
+    return result;
+}
+
+} // namespace kestrova

@@ -1,0 +1,101 @@
+#include "core/workbook/BatchExport.h"
+
+#include "core/report/DeptTree.h"
+#include "core/report/StatisticsRun.h"
+#include "core/workbook/CliXlsxOption.h"
+#include "core/workbook/ExportError.h"
+#include "core/workbook/ExportTable.h"
+#include "core/workbook/SheetName.h"
+#include "core/workbook/XlsxWorkbook.h"
+#include "core/common/Messenger.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/ReportGridLayout.h"
+
+namespace kestrova {
+
+namespace {
+
+QString lastMessage(const RecordingMessenger &messenger)
+{
+    return messenger.entries.isEmpty() ? QString() : messenger.entries.constLast().text;
+}
+
+} // namespace
+
+BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
+                            const std::function<void(const QString &)> &progress)
+{
+    // Refuse a path that cannot be saved before computing anything.
+    checkWorkbookPath(request.path);
+    XlsxWorkbook workbook(request.path);
+
+    const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(db, true, QString()), true);
+    QList<int> chosen;
+    BatchOutcome outcome;
+    if (request.deptCodes.isEmpty()) {
+        for (int i = 0; i < nodes.size(); ++i)
+            if (!nodes.at(i).hasChildren)
+                chosen.append(i);
+    } else {
+        for (const QString &code : request.deptCodes) {
+            const int index = findDeptNode(nodes, code);
+            if (index < 0)
+                outcome.skipped.append({code, QString(), QStringLiteral("不在当前的部门列表中")});
+            else if (!chosen.contains(index))
+                chosen.append(index);
+        }
+    }
+
+    const ReportPeriod period{request.year, request.month};
+    // Names need only differ among this run's sheets: a sheet of the same name
+    // already in the file is rewritten, as a single export rewrites it.
+    QStringList taken;
+    for (int index : chosen) {
+        const DeptNode &node = nodes.at(index);
+        const QString label = node.code + QLatin1Char(' ') + node.name;
+        if (node.hasChildren) {
+            outcome.skipped.append({node.code, node.name, QStringLiteral("有下级部门")});
+            progress(label + QStringLiteral(": 跳过 (有下级部门)"));
+            continue;
+        }
+        GridModel grid;
+        报表表格初始化(grid);
+        RecordingMessenger messenger;
+        StatisticsObserver silent;
+        const RunResult result = runStatistics(db, grid, messenger, ReportTarget{node.code, node.name, false},
+                                               period, silent);
+        QString reason;
+        switch (result.outcome) {
+        case RunOutcome::Completed: break;
+        case RunOutcome::NoPlan: reason = QStringLiteral("没有已审批的预算计划"); break;
+        case RunOutcome::PlanUnderReview: reason = QStringLiteral("预算计划尚未审批"); break;
+        case RunOutcome::HasSubDepartments: reason = QStringLiteral("有下级部门"); break;
+        default: reason = QStringLiteral("统计失败: ") + lastMessage(messenger); break;
+        }
+        if (reason.isEmpty() && grid.Rows() <= 1)
+            reason = QStringLiteral("报表没有数据行");
+        if (!reason.isEmpty()) {
+            outcome.skipped.append({node.code, node.name, reason});
+            progress(label + QStringLiteral(": 跳过 (") + reason + QLatin1Char(')'));
+            continue;
+        }
+        const QString sheet = makeSheetName(label, taken);
+        const ExportTable table = buildExportTable(grid, captionedColumns(grid), QStringLiteral("部门：") + node.name,
+                                                   exportPeriodLine(request.year, request.month), request.today);
+        try {
+            workbook.putSheet(sheet, table);
+        } catch (const ExportError &e) {
+            outcome.skipped.append({node.code, node.name, e.description()});
+            progress(label + QStringLiteral(": 跳过 (") + e.description() + QLatin1Char(')'));
+            continue;
+        }
+        taken.append(sheet);
+        outcome.sheets.append(sheet);
+        progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid.Rows() - 1));
+    }
+    if (!outcome.sheets.isEmpty())
+        workbook.save(request.path);
+    return outcome;
+}
+
+} // namespace kestrova

@@ -1,0 +1,70 @@
+#include "core/workbook/CliXlsxOption.h"
+
+#include "core/workbook/ExportError.h"
+#include "core/workbook/ExportTable.h"
+#include "core/workbook/GridExport.h"
+#include "core/grid/GridModel.h"
+
+#include <QTextStream>
+
+namespace kestrova {
+
+QString takeXlsxOption(QStringList &args, CliXlsxOption &option)
+{
+    for (qsizetype i = 0; i < args.size();) {
+        const QString &arg = args.at(i);
+        const bool xlsx = arg == QLatin1String("--xlsx");
+        if (!xlsx && arg != QLatin1String("--sheet")) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
+            return QStringLiteral("%1 needs a value").arg(arg);
+        (xlsx ? option.file : option.sheet) = args.at(i + 1);
+        args.remove(i, 2);
+    }
+    if (!option.sheet.isEmpty() && option.file.isEmpty())
+        return QStringLiteral("--sheet needs --xlsx FILE");
+    return {};
+}
+
+QString exportPeriodLine(const QString &year, const QString &month)
+{
+    return QStringLiteral("统计年月:") + year + month;
+}
+
+int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QString &defaultSheet,
+                    const QString &title, const QString &period, QTextStream &err)
+{
+    GridExportRequest request;
+    request.grid = &grid;
+    request.ticked = captionedColumns(grid);
+    request.caption = title;
+    request.sheetName = option.sheet.isEmpty() ? defaultSheet : option.sheet;
+    request.period = period;
+    request.path = option.file;
+    try {
+        exportGridToWorkbook(request);
+    } catch (const ExportError &e) {
+        err << "kestrova-report: " << QStringLiteral("输出到Execl失败: ") << e.description() << "\n";
+        return 1;
+    }
+    err << "kestrova-report: wrote worksheet " << request.sheetName << " of " << option.file << "\n";
+    return 0;
+}
+
+int writeReportGridForCli(const CliXlsxOption &option, const QString &deptName, const QString &year,
+                          const QString &month, const GridModel &grid, QTextStream &err)
+{
+    return writeGridForCli(option, grid, QStringLiteral("月度Orvanta"), QStringLiteral("部门：") + deptName,
+                           exportPeriodLine(year, month), err);
+}
+
+int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, const QString &year,
+                          const QString &month, const GridModel &grid, QTextStream &err)
+{
+    return writeGridForCli(option, grid, QStringLiteral("月度Orvanta明细"), QStringLiteral("部门：") + deptName,
+                           exportPeriodLine(year, month), err);
+}
+
+} // namespace kestrova

@@ -1,0 +1,111 @@
+#include "core/workbook/ExportTable.h"
+
+#include "core/workbook/ExportError.h"
+#include "core/grid/GridModel.h"
+
+namespace kestrova {
+
+bool CellRange::intersects(const CellRange &o) const
+{
+    return firstRow <= o.lastRow && o.firstRow <= lastRow && firstCol <= o.lastCol
+        && o.firstCol <= lastCol;
+}
+
+void addMerge(QVector<CellRange> &merges, CellRange range)
+{
+    bool grown = true;
+    while (grown) {
+        grown = false;
+        for (qsizetype i = 0; i < merges.size(); ++i) {
+            const CellRange other = merges.at(i);
+            if (!range.intersects(other))
+                continue;
+            range.firstRow = qMin(range.firstRow, other.firstRow);
+            range.firstCol = qMin(range.firstCol, other.firstCol);
+            range.lastRow = qMax(range.lastRow, other.lastRow);
+            range.lastCol = qMax(range.lastCol, other.lastCol);
+            merges.removeAt(i);
+            grown = true;
+            break;
+        }
+    }
+    if (range.firstRow == range.lastRow && range.firstCol == range.lastCol)
+        return;
+    merges.append(range);
+}
+
+QString printDateLine(const QDate &today)
+{
+    return QStringLiteral("打印日期：") + today.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+QVector<bool> captionedColumns(const GridModel &grid)
+{
+    QVector<bool> ticked(grid.Cols(), false);
+    if (grid.Rows() == 0)
+        return ticked;
+    for (int c = 0; c < grid.Cols(); ++c)
+        ticked[c] = !grid.TextMatrix(0, c).isEmpty();
+    return ticked;
+}
+
+namespace {
+
+// Header merge over worksheet rows 4 and 5 (rows 0 and 1 of `rows`):
+// runs of equal first-row captions join across, and a column whose two
+// captions are equal joins down.
+void mergeTwoRowHeader(QVector<QStringList> &rows, QVector<CellRange> &merges)
+{
+    QStringList &top = rows[0];
+    QStringList &second = rows[1];
+    const int k = int(top.size());
+    for (int i = 1; i <= k; ++i) {
+        int e = i;
+        while (e + 1 <= k && top.at(e) == top.at(i - 1)) // compare column e+1 with i
+            ++e;
+        if (e > i) {
+            for (int t = e; t >= i + 1; --t)
+                top[t - 1].clear();
+            addMerge(merges, {4, i, 4, e});
+            i = e;
+        }
+        if (top.at(i - 1) == second.at(i - 1)) {
+            second[i - 1].clear();
+            addMerge(merges, {4, i, 5, i});
+        }
+    }
+}
+
+} // namespace
+
+ExportTable buildExportTable(const GridModel &grid, const QVector<bool> &ticked,
+                             const QString &title, const QString &period, const QDate &today)
+{
+    QVector<int> columns;
+    for (int c = 0; c < grid.Cols(); ++c)
+        if (c < ticked.size() && ticked.at(c))
+            columns.append(c);
+    if (columns.isEmpty())
+        throw ExportError(QStringLiteral("没有选择要输出的列"));
+
+    ExportTable table;
+    table.title = title;
+    table.period = period;
+    table.printDateLine = printDateLine(today);
+    for (int c : columns)
+        table.columnWidths.append(grid.ColWidth(c) / 100.0);
+    table.rows.reserve(grid.Rows());
+    for (int r = 0; r < grid.Rows(); ++r) {
+        QStringList row;
+        row.reserve(columns.size());
+        for (int c : columns)
+            row.append(grid.TextMatrix(r, c));
+        table.rows.append(row);
+    }
+    table.headerRows = qMin(grid.FixedRows(), grid.Rows());
+    if (grid.FixedRows() == 2 && grid.Rows() >= 2)
+        mergeTwoRowHeader(table.rows, table.headerMerges);
+    return table;
+}
+
+} // namespace kestrova

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/workbook/XlsxZip.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace kestrova {
+
+struct ExportTable;
+class XlsxStyles;
+
+// A workbook being edited at the package level.  Only the parts an export
+// has to change are parsed and rewritten (the workbook, its relationships,
+// the content types, the styles and the worksheets written); every other
+// part is saved with exactly the bytes it was read with.
+class XlsxWorkbook {
+public:
+    // Opens the workbook at `path` when a file is there, else starts a new
+    // one (which gets no worksheet but the ones put into it).  Throws ExportError.
+    explicit XlsxWorkbook(const QString &path);
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook &) = delete;
+    XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
+
+    bool isNew() const { return m_new; }
+    // The names of all sheets, in the order of their tabs.
+    QStringList sheetNames() const;
+
+    // Writes `table` into the worksheet named `name` (found without regard to
+    // case; its name keeps its spelling), or into a new worksheet after the
+    // last one.  Throws ExportError, leaving the workbook as it was, when the
+    // name is not acceptable or the sheet of that name is not a worksheet.
+    void putSheet(const QString &name, const ExportTable &table);
+
+    // Saves the whole package to `path` atomically: a temporary file beside it
+    // is written and then renamed over it, so a failure leaves the old file as
+    // it was.  Throws ExportError.
+    void save(const QString &path);
+
+private:
+    struct Part;
+    Part &part(const QString &name);
+    bool hasPart(const QString &name) const;
+    QString resolveTarget(const QString &sourcePart, const QString &target) const;
+    QString relationshipTarget(const QString &relsPart, const QString &idOrType, bool byType) const;
+    // Relates a new part to the workbook and declares its content type;
+    // returns the relationship id, the first free "rId<n>".
+    QString addWorkbookPart(const QString &partName, const char *relationshipType, const char *contentType);
+    void startNewWorkbook();
+    void locateParts();
+    void dropCalculationChain();
+    bool usesDate1904();
+    XlsxStyles &styles();
+
+    QList<ZipEntry> m_entries;
+    QHash<QString, std::shared_ptr<Part>> m_parsed;
+    std::unique_ptr<XlsxStyles> m_styles;
+    QString m_workbookPart;
+    QString m_workbookRels;
+    QString m_stylesPart;
+    bool m_new = false;
+};
+
+// Checks before anything is read or written that the workbook at `path` can
+// be saved there: the folder exists and takes files, and an existing file is
+// not read-only.  Throws ExportError with the reason.
+void checkWorkbookPath(const QString &path);
+
+} // namespace kestrova

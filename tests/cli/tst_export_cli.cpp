@@ -1,0 +1,232 @@
+// Headless export on the demo company: report and detail with --xlsx, and
+// the batch of departments into one workbook.
+
+#include "ReportTool.h"
+#include "WorkbookProbe.h"
+
+#include "core/report/StatisticsRun.h"
+#include "demo/DemoGenerator.h"
+#include "core/workbook/BatchExport.h"
+#include "core/workbook/CliXlsxOption.h"
+#include "core/workbook/ExportError.h"
+#include "core/database/Connection.h"
+#include "core/common/Messenger.h"
+#include "core/grid/GridModel.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kestrova;
+
+namespace {
+
+using Run = testing::ToolRun;
+
+Run runCli(const QStringList &args)
+{
+    return testing::runReportTool(args);
+}
+
+using probe::cellValue;
+using probe::strings;
+
+} // namespace
+
+class ExportCliTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_db;
+    std::unique_ptr<Database> m_conn;
+    QStringList m_written;
+
+    QString connection() const { return QStringLiteral("Provider=SQLite;Data Source=") + m_db; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_db = m_dir.filePath(QStringLiteral("demo.db"));
+        demo::createDemoDatabase(m_db, 1, 1, 2024);
+        m_conn = openDatabase(connection());
+        QVERIFY(m_conn);
+    }
+
+    void xlsxOption_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("rest");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("none") << QStringList{"--dept", "01"} << QStringList{"--dept", "01"} << "" << "" << true;
+        QTest::newRow("file") << QStringList{"--dept", "01", "--xlsx", "a.xlsx"} << QStringList{"--dept", "01"} << "a.xlsx" << "" << true;
+        QTest::newRow("file and sheet") << QStringList{"--sheet", "三月", "--dept", "01", "--xlsx", "a.xlsx"}
+                                        << QStringList{"--dept", "01"} << "a.xlsx" << "三月" << true;
+        QTest::newRow("sheet alone") << QStringList{"--sheet", "x"} << QStringList{} << "" << "x" << false;
+        QTest::newRow("no value") << QStringList{"--dept", "01", "--xlsx"} << QStringList{"--dept", "01", "--xlsx"} << "" << "" << false;
+    }
+    void xlsxOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, rest);
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        QFETCH(bool, ok);
+        CliXlsxOption option;
+        const QString problem = takeXlsxOption(args, option);
+        QCOMPARE(problem.isEmpty(), ok);
+        QCOMPARE(args, rest);
+        QCOMPARE(option.file, file);
+        QCOMPARE(option.sheet, sheet);
+    }
+
+    void batchWritesEveryLeafDepartment()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("batch.xlsx"));
+        BatchRequest request{QStringLiteral("2024"), QStringLiteral("03"), file, {}, QDate(2024, 4, 2)};
+        QStringList progress;
+        const BatchOutcome outcome = runBatchExport(*m_conn, request, [&progress](const QString &line) { progress.append(line); });
+        m_written.append(file);
+        QVERIFY(outcome.sheets.size() > 10);
+        QCOMPARE(progress.size(), outcome.sheets.size() + outcome.skipped.size());
+        // The demo keeps one department without a plan and one whose plan is
+        // not approved yet.
+        QStringList reasons;
+        for (const BatchSkip &s : outcome.skipped)
+            reasons.append(s.reason);
+        QVERIFY2(reasons.contains(QStringLiteral("没有已审批的预算计划")), qPrintable(reasons.join(QLatin1Char(','))));
+        QVERIFY2(reasons.contains(QStringLiteral("预算计划尚未审批")), qPrintable(reasons.join(QLatin1Char(','))));
+
+        const QJsonObject dump = probe::dump(file);
+        QCOMPARE(strings(dump[QStringLiteral("sheets")]), outcome.sheets);
+        const QString first = outcome.sheets.first();
+        const QString name = first.section(QLatin1Char(' '), 1);
+        QCOMPARE(cellValue(dump, first, QStringLiteral("A1")).toString(), QStringLiteral("部门：") + name);
+        QCOMPARE(cellValue(dump, first, QStringLiteral("A2")).toString(), QStringLiteral("统计年月:202403"));
+        QCOMPARE(cellValue(dump, first, QStringLiteral("A3")).toString(), QStringLiteral("打印日期：2024年04月02日"));
+        QCOMPARE(cellValue(dump, first, QStringLiteral("H4")).toString(), QStringLiteral("备注"));
+
+        // Each sheet holds what a single export of that department writes.
+        const QString code = first.section(QLatin1Char(' '), 0, 0);
+        GridModel grid;
+        RecordingMessenger messenger;
+        const RunResult run = runReportForDepartment(*m_conn, code, QStringLiteral("2024"), QStringLiteral("03"), grid, messenger);
+        QCOMPARE(int(run.outcome), int(RunOutcome::Completed));
+        const QString single = m_dir.filePath(QStringLiteral("single.xlsx"));
+        QTextStream err(stderr);
+        QCOMPARE(writeReportGridForCli({single, QString()}, run.deptName, QStringLiteral("2024"), QStringLiteral("03"), grid, err), 0);
+        m_written.append(single);
+        QJsonObject singleCells = probe::dump(single)[QStringLiteral("data")][QStringLiteral("月度Orvanta")][QStringLiteral("cells")].toObject();
+        QJsonObject batchCells = dump[QStringLiteral("data")][first][QStringLiteral("cells")].toObject();
+        singleCells.remove(QStringLiteral("A3")); // the print date differs
+        batchCells.remove(QStringLiteral("A3"));
+        QCOMPARE(batchCells, singleCells);
+    }
+
+    void batchOfNamedDepartmentsRewritesItsSheets()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("named.xlsx"));
+        const QStringList codes{QStringLiteral("010502"), QStringLiteral("0105"), QStringLiteral("9999"), QStringLiteral("010501")};
+        BatchRequest request{QStringLiteral("2024"), QStringLiteral("03"), file, codes, QDate(2024, 4, 2)};
+        const BatchOutcome outcome = runBatchExport(*m_conn, request, [](const QString &) {});
+        QCOMPARE(outcome.sheets.size(), 2);
+        QVERIFY(outcome.sheets.at(0).startsWith(QLatin1String("010502 ")));
+        QVERIFY(outcome.sheets.at(1).startsWith(QLatin1String("010501 ")));
+        QCOMPARE(outcome.skipped.size(), 2);
+        QCOMPARE(outcome.skipped.at(0).deptCode, QStringLiteral("9999"));
+        QCOMPARE(outcome.skipped.at(1).reason, QStringLiteral("有下级部门"));
+        const QJsonObject before = probe::dump(file);
+
+        // The next month for one of them: its sheet is rewritten, the other kept byte for byte.
+        request.month = QStringLiteral("04");
+        request.deptCodes = {QStringLiteral("010501")};
+        QCOMPARE(runBatchExport(*m_conn, request, [](const QString &) {}).sheets, QStringList{outcome.sheets.at(1)});
+        const QJsonObject after = probe::dump(file);
+        m_written.append(file);
+        QCOMPARE(strings(after[QStringLiteral("sheets")]), outcome.sheets);
+        QCOMPARE(after[QStringLiteral("parts")][QStringLiteral("xl/worksheets/sheet1.xml")],
+                 before[QStringLiteral("parts")][QStringLiteral("xl/worksheets/sheet1.xml")]);
+        QCOMPARE(cellValue(after, outcome.sheets.at(1), QStringLiteral("A2")).toString(), QStringLiteral("统计年月:202404"));
+    }
+
+    void batchRefusesAnUnwritablePathFirst()
+    {
+        BatchRequest request{QStringLiteral("2024"), QStringLiteral("03"), m_dir.filePath(QStringLiteral("nowhere/b.xlsx")), {}, QDate(2024, 4, 2)};
+        int lines = 0;
+        QVERIFY_THROWS_EXCEPTION(ExportError, runBatchExport(*m_conn, request, [&lines](const QString &) { ++lines; }));
+        QCOMPARE(lines, 0);
+    }
+
+    void commandLine()
+    {
+        QVERIFY(QFileInfo(qEnvironmentVariable("KESTROVA_REPORT_BIN")).isExecutable());
+        const QString db = m_db;
+        const QString file = m_dir.filePath(QStringLiteral("cli.xlsx"));
+
+        Run run = runCli({QStringLiteral("--db"), db, QStringLiteral("report"), QStringLiteral("--dept"), QStringLiteral("010501"),
+                          QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("3"),
+                          QStringLiteral("--xlsx"), file});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+
+        // An account of that report with a monthly amount, for the detail listing.
+        GridModel grid;
+        RecordingMessenger messenger;
+        runReportForDepartment(*m_conn, QStringLiteral("010501"), QStringLiteral("2024"), QStringLiteral("03"), grid, messenger);
+        QString account;
+        for (int r = 1; r < grid.Rows() && account.isEmpty(); ++r)
+            if (grid.TextMatrix(r, 10).isEmpty() && !grid.TextMatrix(r, 4).isEmpty() && grid.TextMatrix(r, 4) != QLatin1String("0.00"))
+                account = grid.TextMatrix(r, 2);
+        QVERIFY(!account.isEmpty());
+        run = runCli({QStringLiteral("--db"), db, QStringLiteral("detail"), QStringLiteral("--dept"), QStringLiteral("010501"),
+                      QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("03"),
+                      QStringLiteral("--account"), account, QStringLiteral("--xlsx"), file});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        m_written.append(file);
+
+        const QJsonObject dump = probe::dump(file);
+        QCOMPARE(strings(dump[QStringLiteral("sheets")]), (QStringList{QStringLiteral("月度Orvanta"), QStringLiteral("月度Orvanta明细")}));
+        const QString detail = QStringLiteral("月度Orvanta明细");
+        QCOMPARE(cellValue(dump, detail, QStringLiteral("A1")).toString(), QStringLiteral("部门：锦绣花园项目部"));
+        QCOMPARE(cellValue(dump, detail, QStringLiteral("A2")).toString(), QStringLiteral("统计年月:202403"));
+        QCOMPARE(cellValue(dump, detail, QStringLiteral("A4")).toString(), QStringLiteral("序  "));
+        QCOMPARE(cellValue(dump, detail, QStringLiteral("I4")).toString(), QStringLiteral("备注  "));
+        QVERIFY(dump[QStringLiteral("data")][detail][QStringLiteral("max_row")].toInt() > 5);
+
+        // Batch: progress per department and the summary on stderr.
+        const QString batch = m_dir.filePath(QStringLiteral("cli-batch.xlsx"));
+        run = runCli({QStringLiteral("--db"), db, QStringLiteral("batch"), QStringLiteral("--year"), QStringLiteral("2024"),
+                      QStringLiteral("--month"), QStringLiteral("03"), QStringLiteral("--xlsx"), batch,
+                      QStringLiteral("--dept"), QStringLiteral("010501"), QStringLiteral("9999")});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("写入 1 个工作表")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("9999: 不在当前的部门列表中")), qPrintable(run.err));
+
+        // Failures: a bad sheet name and a missing folder, nothing written.
+        run = runCli({QStringLiteral("--db"), db, QStringLiteral("report"), QStringLiteral("--dept"), QStringLiteral("010501"),
+                      QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("03"),
+                      QStringLiteral("--xlsx"), file, QStringLiteral("--sheet"), QStringLiteral("a:b")});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("输出到Execl失败: 工作表名称")), qPrintable(run.err));
+        run = runCli({QStringLiteral("--db"), db, QStringLiteral("batch"), QStringLiteral("--year"), QStringLiteral("2024"),
+                      QStringLiteral("--month"), QStringLiteral("03"), QStringLiteral("--xlsx"), m_dir.filePath(QStringLiteral("no/x.xlsx"))});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("输出到Execl失败: 文件夹不存在")), qPrintable(run.err));
+    }
+
+    void libreOfficeOpensThem()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("LibreOffice is not installed");
+        QTemporaryDir out;
+        QString log;
+        const QStringList rejected = probe::libreOfficeRejects(m_written, out.path(), &log);
+        QVERIFY2(rejected.isEmpty(), qPrintable(rejected.join(QLatin1Char(' ')) + QLatin1Char('\n') + log));
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportCliTest)
+#include "tst_export_cli.moc"

@@ -1,0 +1,121 @@
+#include "core/grid/GridModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace kestrova;
+
+class GridModelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void redrawOffCoalescesNotifications();
+    void cellPropertiesActOnTheCurrentCell();
+    void resizingKeepsAndClearsCells();
+    void outsideTheGridIsAnError_data();
+    void outsideTheGridIsAnError();
+};
+
+void GridModelTest::redrawOffCoalescesNotifications()
+{
+    GridModel grid;
+    grid.setCols(5);
+    grid.setRows(100);
+    QSignalSpy content(&grid, &GridModel::contentChanged);
+    QSignalSpy layout(&grid, &GridModel::layoutChanged);
+    QSignalSpy redraw(&grid, &GridModel::redrawChanged);
+    QSignalSpy selection(&grid, &GridModel::selectionChanged);
+    grid.setRedraw(false);
+    for (int r = 1; r < 100; ++r) {
+        grid.setRow(r);
+        grid.setTextMatrix(r, 2, QString::number(r));
+    }
+    QCOMPARE(content.count() + layout.count() + selection.count(), 0);
+    grid.setRedraw(true);
+    QCOMPARE(content.count(), 1);
+    QCOMPARE(layout.count(), 0);
+    QCOMPARE(redraw.count(), 2);
+    QCOMPARE(redraw.at(0).at(0).toBool(), false);
+    QCOMPARE(redraw.at(1).at(0).toBool(), true);
+
+    // A layout change while off is reported as one layout change.
+    grid.setRedraw(false);
+    grid.setRowHeight(3, 0);
+    grid.setTextMatrix(3, 1, QStringLiteral("x"));
+    grid.setRedraw(true);
+    QCOMPARE(layout.count(), 1);
+    QCOMPARE(content.count(), 1);
+
+    grid.setCol(3);
+    QCOMPARE(selection.count(), 1);
+}
+
+void GridModelTest::cellPropertiesActOnTheCurrentCell()
+{
+    GridModel grid;
+    grid.setCols(4);
+    grid.setRows(4);
+    grid.setRow(2);
+    grid.setCol(3);
+    grid.setCellBackColor(gridRgb(100, 255, 255));
+    grid.setCellForeColor(gridRgb(0, 0, 255));
+    grid.setCellFontBold(true);
+    grid.setCellPicture(PictureCollapsed);
+    QCOMPARE(grid.backColorAt(2, 3), GridColor(100 + 255 * 256 + 255 * 65536));
+    QCOMPARE(grid.foreColorAt(2, 3), GridColor(255 * 65536));
+    QVERIFY(grid.boldAt(2, 3));
+    QCOMPARE(grid.pictureAt(2, 3), int(PictureCollapsed));
+    QCOMPARE(grid.backColorAt(2, 2), GridColor(0));
+    grid.setColSel(1);
+    QCOMPARE(grid.Col(), 3);
+    QCOMPARE(grid.ColSel(), 1);
+    grid.setCol(0);
+    QCOMPARE(grid.ColSel(), 0);
+}
+
+void GridModelTest::resizingKeepsAndClearsCells()
+{
+    GridModel grid;
+    grid.setCols(3);
+    grid.setRows(5);
+    grid.setTextMatrix(4, 2, QStringLiteral("gone"));
+    grid.setTextMatrix(1, 1, QStringLiteral("kept"));
+    grid.setRowHeight(4, 0);
+    grid.setRow(4);
+    grid.setRows(2);
+    QCOMPARE(grid.Row(), 1);
+    grid.setRows(5);
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("kept"));
+    QCOMPARE(grid.TextMatrix(4, 2), QString());
+    QCOMPARE(grid.RowHeight(4), GridModel::DefaultRowHeight);
+    grid.setCols(2);
+    grid.setCols(3);
+    QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("kept"));
+    QCOMPARE(grid.ColWidth(2), GridModel::DefaultColWidth);
+}
+
+void GridModelTest::outsideTheGridIsAnError_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::newRow("row below") << 3 << 0;
+    QTest::newRow("negative row") << -1 << 0;
+    QTest::newRow("column right") << 0 << 2;
+    QTest::newRow("negative column") << 0 << -1;
+}
+
+void GridModelTest::outsideTheGridIsAnError()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    GridModel grid;
+    grid.setCols(2);
+    grid.setRows(3);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.TextMatrix(row, col));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setTextMatrix(row, col, QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.backColorAt(row, col));
+}
+
+QTEST_APPLESS_MAIN(GridModelTest)
+#include "tst_grid_model.moc"

@@ -1,0 +1,236 @@
+// Walks the road of one report on a freshly generated demo database, as the
+// finance manager 1001 would, and grabs the windows into PNG files for the
+// documentation (docs/screenshots).  Run by hand, see docs/screenshots/README.md:
+//
+//   xvfb-run -a -s "-screen 0 1920x1200x24" report-screenshots <output directory> <MDI.BMP> [export.xlsx]
+//
+// It logs in, opens 部门月度Orvanta, runs 010501 for June of the demo's
+// current year, expands a formula row, opens the listing behind a 代收代付
+// amount, exports the report grid (to the given file, if any) and shows the
+// About box.  Every message the road would have shown is printed on stderr.
+
+#include "gui/about/frmAbout.h"
+#include "FramedGrab.h"
+#include "gui/shell/Shell.h"
+#include "demo/DemoFacts.h"
+#include "demo/DemoGenerator.h"
+#include "gui/report/ReportExportHook.h"
+#include "gui/export/frmToExcel.h"
+#include "core/common/Messenger.h"
+#include "gui/login/frmLogin.h"
+#include "gui/artwork/Artwork.h"
+#include "gui/mainwin/MDIForm1.h"
+#include "core/grid/GridModel.h"
+#include "gui/widgets/GridView.h"
+#include "gui/report/OrvantaFactory.h"
+#include "gui/report/frmOrvanta.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace kestrova;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+using kestrova::testing::framed;
+
+// The main window with a top-level window (export, About) drawn where it stands.
+QImage withWindowOver(QWidget &main, QWidget &over)
+{
+    QImage composed = framed(main);
+    const QPoint offset = over.mapToGlobal(QPoint(0, 0)) - main.mapToGlobal(QPoint(0, 0));
+    QPainter p(&composed);
+    p.drawImage(offset, framed(over));
+    return composed;
+}
+
+bool save(const QImage &image, const QDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    if (image.save(path))
+        return true;
+    QTextStream(stderr) << "cannot write " << path << '\n';
+    return false;
+}
+
+void clickCell(GridView *view, int row, int col)
+{
+    view->ensureCellVisible(row, col);
+    const QRect r = view->cellRect(row, col);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center() - view->viewport()->pos());
+    settle();
+}
+
+int firstRow(const GridModel &g, const std::function<bool(int)> &wanted)
+{
+    for (int r = 1; r < g.Rows(); ++r)
+        if (wanted(r))
+            return r;
+    return -1;
+}
+
+int fail(const QString &why)
+{
+    QTextStream(stderr) << why << '\n';
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kestrova"));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
+    for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})
+        QFont::insertSubstitution(family, QStringLiteral("WenQuanYi Micro Hei"));
+    const QStringList args = app.arguments();
+    if (args.size() < 3 || args.size() > 4) {
+        QTextStream(stderr) << "usage: report-screenshots <output directory> <MDI.BMP> [export.xlsx]\n";
+        return 2;
+    }
+    const QDir out(args.at(1));
+    QDir().mkpath(out.path());
+
+    QTemporaryDir data;
+    const QString demoPath = data.filePath(QStringLiteral("demo.sqlite"));
+    demo::createDemoDatabase(demoPath);
+    const QString year = QString::number(QDate::currentDate().year());
+
+    RecordingMessenger messenger;
+    ShellOptions options;
+    options.loginConnectionString = [demoPath] { return QStringLiteral("Provider=SQLite;Data Source=") + demoPath; };
+    options.endProgram = [](int) {};
+    options.backgroundPicturePath = args.at(2);
+    options.reportWindowFactory = orvantaReportWindow;
+    Shell shell(messenger, options);
+    shell.start(QString());
+
+    frmLogin &login = shell.login();
+    login.TxtUser->setText(QString::fromUtf8(demo::facts::financeManager));
+    login.txtPassword->setText(QString::fromUtf8(demo::facts::financeManagerPassword));
+    login.cmdOK_Click();
+    MDIForm1 *main = shell.mainWindow();
+    if (!main)
+        return fail(QStringLiteral("the login did not reach the main window"));
+    main->resize(1600, 1000);
+    settle();
+    main->部门月度Orvanta->trigger();
+    settle();
+    QMdiSubWindow *sub = main->reportWindow();
+    auto *report = sub ? qobject_cast<frmOrvanta *>(sub->widget()) : nullptr;
+    if (!report)
+        return fail(QStringLiteral("no report window"));
+    bool ok = true;
+
+    // The department and period of the report examples.
+    report->yearCombo()->setCurrentText(year);
+    report->monthCombo()->setCurrentText(QStringLiteral("06"));
+    const int node = [&] {
+        for (int i = 0; i < report->departmentNodes().size(); ++i)
+            if (report->departmentNodes().at(i).code == QStringLiteral("010501"))
+                return i + 1;
+        return -1;
+    }();
+    QTreeWidgetItem *item = report->nodeItem(node);
+    if (!item)
+        return fail(QStringLiteral("010501 is not in the tree"));
+    report->treeView()->scrollToItem(item);
+    settle();
+    const QRect itemRect = report->treeView()->visualItemRect(item);
+    QTest::mouseClick(report->treeView()->viewport(), Qt::LeftButton, {}, itemRect.center());
+    settle();
+    GridModel &grid = report->reportGrid();
+    if (grid.Rows() <= 1)
+        return fail(QStringLiteral("the run left the grid empty"));
+
+    // Expand the first formula row that refers to hidden rows.
+    GridView *view = report->reportGridView();
+    const int formulaRow = firstRow(grid, [&](int r) {
+        return grid.pictureAt(r, 0) == int(PictureCollapsed) && grid.RowHeight(r) > 0 && r + 1 < grid.Rows()
+               && grid.RowHeight(r + 1) == 0;
+    });
+    QTextStream(stderr) << "expanding row " << formulaRow << '\n';
+    if (formulaRow > 0)
+        clickCell(view, formulaRow, 0);
+    view->verticalScrollBar()->setValue(0);
+    settle();
+    ok = save(framed(*main), out, QStringLiteral("report.png")) && ok;
+
+    // A non-zero amount of a visible 代收代付 row offers the detail button.
+    const int collectionRow = firstRow(grid, [&](int r) {
+        return grid.RowHeight(r) > 0 && grid.TextMatrix(r, 8) == QStringLiteral("代收代付")
+               && grid.TextMatrix(r, 4).toDouble() != 0.0;
+    });
+    if (collectionRow < 0)
+        return fail(QStringLiteral("no visible 代收代付 row with an amount"));
+    clickCell(view, collectionRow, 4);
+    if (!report->btnB()->isVisible())
+        return fail(QStringLiteral("no detail button"));
+    QTest::mouseClick(report->btnB(), Qt::LeftButton);
+    settle();
+    if (!report->picture5()->isVisible())
+        return fail(QStringLiteral("no detail panel"));
+    ok = save(framed(*main), out, QStringLiteral("detail.png")) && ok;
+    for (int r = 0; r < report->detailGrid().Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < report->detailGrid().Cols(); ++c)
+            cells << report->detailGrid().TextMatrix(r, c);
+        QTextStream(stderr) << "detail: " << cells.join(QLatin1Char('|')) << '\n';
+    }
+
+    // Back to the report and export it.
+    report->closeIcon()->setFocus();
+    QTest::mouseClick(report->closeIcon(), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(report->exportReportButton(), Qt::LeftButton);
+    settle();
+    auto *hook = report->findChild<ReportExportHook *>();
+    frmToExcel *exporter = hook ? hook->exportWindow() : nullptr;
+    if (!exporter)
+        return fail(QStringLiteral("no export window"));
+    exporter->setOpener([](const QUrl &) { return true; });
+    if (args.size() == 4)
+        exporter->Text1(0)->setText(args.at(3));
+    settle();
+    ok = save(withWindowOver(*main, *exporter), out, QStringLiteral("export.png")) && ok;
+    if (args.size() == 4) {
+        exporter->Toolbar1_ButtonClick(QStringLiteral("输出"));
+        settle();
+    }
+
+    // Last stop of the road: the About box opens over the report.
+    main->关于软件->trigger();
+    settle();
+    if (!main->aboutBox())
+        return fail(QStringLiteral("no About box"));
+
+    for (const auto &entry : messenger.entries)
+        QTextStream(stderr) << "message: " << entry.text << '\n';
+    return ok ? 0 : 1;
+}
