@@ -117,4 +117,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(ReportGoldenTest)
-#include "report_golden_test.moc"
+#include "tst_report_golden.moc"

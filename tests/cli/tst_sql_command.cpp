@@ -119,4 +119,4 @@ void SqlCommandTest::demoDatabase()
 }
 
 QTEST_GUILESS_MAIN(SqlCommandTest)
-#include "tst_sqlcommand.moc"
+#include "tst_sql_command.moc"

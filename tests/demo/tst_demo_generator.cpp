@@ -463,4 +463,4 @@ void GeneratorTest::demoDatabaseIsCreatedOnceInTheDataDirectory()
 }
 
 QTEST_GUILESS_MAIN(GeneratorTest)
-#include "tst_generator.moc"
+#include "tst_demo_generator.moc"

@@ -131,4 +131,4 @@ void SchemaTest::fixtureDefaultsBitColumnsToZero()
 }
 
 QTEST_GUILESS_MAIN(SchemaTest)
-#include "tst_schema.moc"
+#include "tst_demo_schema.moc"

@@ -210,4 +210,4 @@ void TsqlRewriterTest::statementIdiomsOnSqlite()
 }
 
 QTEST_GUILESS_MAIN(TsqlRewriterTest)
-#include "tst_tsqlrewriter.moc"
+#include "tst_tsql_rewriter.moc"

@@ -91,4 +91,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(ReportDeptTreeTest)
-#include "report_depttree_test.moc"
+#include "tst_dept_tree.moc"

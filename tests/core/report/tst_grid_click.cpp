@@ -236,4 +236,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(DrilldownGridClickTest)
-#include "tst_drilldown_gridclick.moc"
+#include "tst_grid_click.moc"

@@ -195,4 +195,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(ReportIncomeTest)
-#include "report_income_test.moc"
+#include "tst_report_income.moc"

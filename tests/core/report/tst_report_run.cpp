@@ -315,4 +315,4 @@ int main(int argc, char **argv)
     return status;
 }
 
-#include "report_run_test.moc"
+#include "tst_report_run.moc"

@@ -318,4 +318,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(WindowOrvantaTest)
-#include "window_orvanta_test.moc"
+#include "tst_report_window.moc"
