@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/Database.h"
+#include "core/views/ViewKind.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,5 +29,7 @@ int runDemoCommand(CliContext &context, const QStringList &args);
 int runReportCommand(CliContext &context, const QStringList &args);
 int runDetailCommand(CliContext &context, const QStringList &args);
 int runBatchCommand(CliContext &context, const QStringList &args);
+// pace, compare, trend
+int runViewCommand(CliContext &context, ViewKind kind, const QStringList &args);
 
 } // namespace kestrova::cli

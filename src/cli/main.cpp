@@ -20,7 +20,9 @@ void printUsage(QTextStream &out)
            "  demo tsql <file>                                    write the demo as T-SQL\n"
            "  report --dept CODE --year YYYY --month MM [--xlsx FILE [--sheet NAME]]\n"
            "  detail --dept CODE --year YYYY --month MM --account CODE [--ytd] [--xlsx FILE [--sheet NAME]]\n"
-           "  batch --year YYYY --month MM --xlsx FILE [--dept CODE ...]\n";
+           "  pace|compare|trend --dept CODE --year YYYY --month MM [--xlsx FILE [--sheet NAME]]\n"
+           "  trend ... [--to-december]\n"
+           "  batch --year YYYY --month MM --xlsx FILE [--dept CODE ...] [--view pace|compare|trend]\n";
 }
 
 } // namespace
@@ -69,6 +71,8 @@ int main(int argc, char *argv[])
         code = kestrova::cli::runReportCommand(context, args);
     else if (command == QLatin1String("detail"))
         code = kestrova::cli::runDetailCommand(context, args);
+    else if (kestrova::ViewKind view; kestrova::viewKindFromWord(command, &view))
+        code = kestrova::cli::runViewCommand(context, view, args);
     else if (command == QLatin1String("batch"))
         code = kestrova::cli::runBatchCommand(context, args);
     else {

@@ -117,6 +117,19 @@ QString executionAmountsSql(const ReportPeriod &period, const QString &plan, con
         + QStringLiteral("' ORDER BY 预算详细.序");
 }
 
+QString executedAmountText(const QString &kind, double income, const ExpenseSums &s)
+{
+    // The three kinds keep their own order of terms: the sums are doubles, and
+    // another order could change the last digit of an amount.
+    if (kind == kOnBehalfKind)
+        return formatNumber(income - (s.claims + s.personnel + s.allocations + s.material), NumberPattern::Hash0Dot00);
+    if (kind == kIncomeKind)
+        return formatNumber(income - s.claims - s.allocations - s.personnel - s.material, NumberPattern::Hash0Dot00);
+    if (kind == kExpenseKind)
+        return formatNumber(s.claims + s.allocations + s.personnel - income + s.material, NumberPattern::Hash0Dot00);
+    return QString();
+}
+
 void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
                       const QString &dept, AmountVariant variant, IncomeQueries incomeQueries)
 {
@@ -145,12 +158,9 @@ void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period,
         const double p = rs->number(QStringLiteral("人事1"));
         const double w = rs->number(QStringLiteral("物资1"));
 
-        if (kind == kOnBehalfKind)
-            grid.setTextMatrix(row, amountColumn, formatNumber(income - (e + p + f + w), NumberPattern::Hash0Dot00));
-        else if (kind == kIncomeKind)
-            grid.setTextMatrix(row, amountColumn, formatNumber(income - e - f - p - w, NumberPattern::Hash0Dot00));
-        else if (kind == kExpenseKind)
-            grid.setTextMatrix(row, amountColumn, formatNumber(e + f + p - income + w, NumberPattern::Hash0Dot00));
+        const QString amount = executedAmountText(kind, income, ExpenseSums{e, f, p, w});
+        if (!amount.isNull())
+            grid.setTextMatrix(row, amountColumn, amount);
         grid.setTextMatrix(row, ReportColumn::Remark, kind);
     }
     grid.setVisible(true);

@@ -4,6 +4,7 @@
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/GridExport.h"
 #include "core/grid/GridModel.h"
+#include "core/views/ViewRun.h"
 
 #include <QTextStream>
 
@@ -31,6 +32,12 @@ QString takeXlsxOption(QStringList &args, CliXlsxOption &option)
 QString exportPeriodLine(const QString &year, const QString &month)
 {
     return QStringLiteral("统计年月:") + year + month;
+}
+
+QString viewPeriodLine(const ViewResult &result, const QString &year, const QString &month)
+{
+    const QString line = exportPeriodLine(year, month);
+    return result.note.isEmpty() ? line : line + QStringLiteral("  ") + result.note;
 }
 
 int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QString &defaultSheet,
@@ -65,6 +72,13 @@ int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, 
 {
     return writeGridForCli(option, grid, QStringLiteral("月度Orvanta明细"), QStringLiteral("部门：") + deptName,
                            exportPeriodLine(year, month), err);
+}
+
+int writeViewGridForCli(const CliXlsxOption &option, ViewKind kind, const ViewResult &result, const QString &year,
+                        const QString &month, const GridModel &grid, QTextStream &err)
+{
+    return writeGridForCli(option, grid, viewTitle(kind), QStringLiteral("部门：") + result.deptName,
+                           viewPeriodLine(result, year, month), err);
 }
 
 } // namespace kestrova

@@ -8,6 +8,8 @@ class QTextStream;
 namespace kestrova {
 
 class GridModel;
+struct ViewResult;
+enum class ViewKind;
 
 // "--xlsx FILE [--sheet NAME]" of the headless report and detail commands.
 struct CliXlsxOption {
@@ -22,6 +24,9 @@ QString takeXlsxOption(QStringList &args, CliXlsxOption &option);
 
 // The period line of an export: "统计年月:" + year + month.
 QString exportPeriodLine(const QString &year, const QString &month);
+
+// The period line of a view's export: the report's, then the view's note.
+QString viewPeriodLine(const ViewResult &result, const QString &year, const QString &month);
 
 // Writes `grid` with every captioned column ticked, as the export window
 // would, into option.file (worksheet option.sheet or `defaultSheet`).
@@ -39,5 +44,11 @@ int writeReportGridForCli(const CliXlsxOption &option, const QString &deptName, 
 // names another; title and period as for the report.
 int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, const QString &year,
                           const QString &month, const GridModel &grid, QTextStream &err);
+
+// A view's export: worksheet named after the view ("执行进度", "同比",
+// "月度趋势") unless --sheet names another, title "部门：" + name, the period
+// line followed by the view's note when it has one.
+int writeViewGridForCli(const CliXlsxOption &option, ViewKind kind, const ViewResult &result, const QString &year,
+                        const QString &month, const GridModel &grid, QTextStream &err);
 
 } // namespace kestrova

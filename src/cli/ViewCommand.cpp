@@ -1,0 +1,67 @@
+#include "cli/CommandSupport.h"
+
+#include "core/grid/GridModel.h"
+#include "core/views/ViewGrid.h"
+#include "core/views/ViewRun.h"
+#include "core/workbook/CliXlsxOption.h"
+
+namespace kestrova::cli {
+
+namespace {
+
+struct ViewArgs {
+    QString dept;
+    QString year;
+    QString month;
+    bool throughDecember = false;
+};
+
+QString parseViewArgs(ViewKind kind, const QStringList &args, ViewArgs &out)
+{
+    QString problem;
+    if (kind == ViewKind::Trend)
+        problem = parseCliOptions(args, {valueOption("--dept", out.dept), valueOption("--year", out.year),
+                                         valueOption("--month", out.month),
+                                         flagOption("--to-december", out.throughDecember)});
+    else
+        problem = parseCliOptions(args, {valueOption("--dept", out.dept), valueOption("--year", out.year),
+                                         valueOption("--month", out.month)});
+    if (!problem.isEmpty())
+        return problem;
+    if (out.dept.isEmpty() || out.year.isEmpty() || out.month.isEmpty())
+        return QStringLiteral("%1 needs --dept CODE --year YYYY --month MM").arg(viewCommandWord(kind));
+    return checkCliPeriod(out.year, out.month);
+}
+
+} // namespace
+
+int runViewCommand(CliContext &context, ViewKind kind, const QStringList &commandArgs)
+{
+    QStringList args = commandArgs;
+    CliXlsxOption xlsx;
+    ViewArgs view;
+    QString problem = takeXlsxOption(args, xlsx);
+    if (problem.isEmpty())
+        problem = parseViewArgs(kind, args, view);
+    if (!problem.isEmpty()) {
+        reportCliProblem(context, problem);
+        return 2;
+    }
+    const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
+    if (!db)
+        return 1;
+    StderrMessenger messenger(context.err);
+    GridModel grid;
+    ViewRequest request{kind, ReportPeriod{view.year, view.month}, view.throughDecember};
+    const ViewResult result = runViewForDepartment(*db, request, view.dept, grid, messenger);
+    if (result.outcome != RunOutcome::Completed)
+        return 1;
+    if (!result.note.isEmpty())
+        context.err << "kestrova-report: " << result.note << "\n";
+    if (xlsx.requested())
+        return writeViewGridForCli(xlsx, kind, result, view.year, view.month, grid, context.err);
+    context.out << viewGridTsv(grid);
+    return 0;
+}
+
+} // namespace kestrova::cli
