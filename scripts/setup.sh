@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # Qt 6 (Core, Sql, Gui, Widgets, Test) and its database drivers
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libgl-dev
+  # charts of the twelve-month view
+  qt6-charts-dev
   # SQL Server through unixODBC + FreeTDS; SQLite through ODBC for the ODBC tests
   unixodbc unixodbc-dev tdsodbc freetds-bin libsqliteodbc sqlite3 libsqlite3-dev
   # workbook writing
@@ -15,7 +17,7 @@ packages=(
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev clang libclang-rt-14-dev
   # independent readers of the written workbooks
-  python3 python3-openpyxl libreoffice-calc-nogui
+  python3 python3-openpyxl libreoffice-calc-nogui poppler-utils
   # seeing the windows: a CJK font and a virtual display
   fonts-wqy-microhei xvfb xauth
 )

@@ -14,6 +14,8 @@ struct ViewArgs {
     QString year;
     QString month;
     bool throughDecember = false;
+    QString chartAccount;
+    QString png;
 };
 
 QString parseViewArgs(ViewKind kind, const QStringList &args, ViewArgs &out)
@@ -22,7 +24,8 @@ QString parseViewArgs(ViewKind kind, const QStringList &args, ViewArgs &out)
     if (kind == ViewKind::Trend)
         problem = parseCliOptions(args, {valueOption("--dept", out.dept), valueOption("--year", out.year),
                                          valueOption("--month", out.month),
-                                         flagOption("--to-december", out.throughDecember)});
+                                         flagOption("--to-december", out.throughDecember),
+                                         valueOption("--chart", out.chartAccount), valueOption("--png", out.png)});
     else
         problem = parseCliOptions(args, {valueOption("--dept", out.dept), valueOption("--year", out.year),
                                          valueOption("--month", out.month)});
@@ -30,6 +33,8 @@ QString parseViewArgs(ViewKind kind, const QStringList &args, ViewArgs &out)
         return problem;
     if (out.dept.isEmpty() || out.year.isEmpty() || out.month.isEmpty())
         return QStringLiteral("%1 needs --dept CODE --year YYYY --month MM").arg(viewCommandWord(kind));
+    if (!out.png.isEmpty() && out.chartAccount.isEmpty())
+        return QStringLiteral("--png needs --chart ACCOUNT");
     return checkCliPeriod(out.year, out.month);
 }
 
@@ -59,7 +64,7 @@ int runViewCommand(CliContext &context, ViewKind kind, const QStringList &comman
     if (!result.note.isEmpty())
         context.err << "kestrova-report: " << result.note << "\n";
     if (xlsx.requested())
-        return writeViewGridForCli(xlsx, kind, result, view.year, view.month, grid, context.err);
+        return writeViewGridForCli(xlsx, kind, result, view.year, view.month, grid, view.chartAccount, context.err);
     context.out << viewGridTsv(grid);
     return 0;
 }

@@ -52,27 +52,32 @@ QVector<double> AccountTrend::calendarLine() const
     return line;
 }
 
-bool accountTrend(const GridModel &report, const TrendFigures &figures, int reportMonth, const QString &code,
+bool accountTrend(const GridModel &trendView, const TrendFigures &figures, int reportMonth, const QString &code,
                   AccountTrend *out)
 {
-    for (int r = 1; r < report.Rows(); ++r) {
-        if (report.TextMatrix(r, ReportColumn::AccountCode) != code)
+    for (int r = 1; r < trendView.Rows(); ++r) {
+        if (trendView.TextMatrix(r, TrendColumn::AccountCode) != code)
             continue;
         AccountTrend t;
         t.code = code;
-        t.name = report.TextMatrix(r, ReportColumn::AccountName).trimmed();
+        t.name = trendView.TextMatrix(r, TrendColumn::AccountName).trimmed();
         t.reportMonth = reportMonth;
         for (int m = 1; m <= figures.lastMonth; ++m) {
             t.monthly.append(leadingNumber(figures.month.value(r).value(m - 1)));
             t.cumulative.append(leadingNumber(figures.toDate.value(r).value(m - 1)));
         }
-        const QString budget = report.TextMatrix(r, ReportColumn::Budget);
+        const QString budget = trendView.TextMatrix(r, TrendColumn::budget(figures.lastMonth));
         t.hasBudget = !budget.isEmpty();
         t.budget = leadingNumber(budget);
         *out = t;
         return true;
     }
     return false;
+}
+
+QString firstAccountCode(const GridModel &trendView)
+{
+    return trendView.Rows() > 1 ? trendView.TextMatrix(1, TrendColumn::AccountCode) : QString();
 }
 
 } // namespace kestrova

@@ -42,9 +42,13 @@ struct AccountTrend {
     QVector<double> calendarLine() const;
 };
 
-// The figures of the first report row with account code `code`; false when
-// the report has no such account.
-bool accountTrend(const GridModel &report, const TrendFigures &figures, int reportMonth, const QString &code,
+// The figures of the first row of the trend view with account code `code`;
+// false when the view has no such account.
+bool accountTrend(const GridModel &trendView, const TrendFigures &figures, int reportMonth, const QString &code,
                   AccountTrend *out);
+
+// The account code of the first data row, which is charted when no account is
+// chosen; empty for a view without rows.
+QString firstAccountCode(const GridModel &trendView);
 
 } // namespace kestrova

@@ -3,6 +3,7 @@
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/GridExport.h"
+#include "core/workbook/ViewExport.h"
 #include "core/grid/GridModel.h"
 #include "core/views/ViewRun.h"
 
@@ -75,10 +76,25 @@ int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, 
 }
 
 int writeViewGridForCli(const CliXlsxOption &option, ViewKind kind, const ViewResult &result, const QString &year,
-                        const QString &month, const GridModel &grid, QTextStream &err)
+                        const QString &month, const GridModel &grid, const QString &chartAccount, QTextStream &err)
 {
-    return writeGridForCli(option, grid, viewTitle(kind), QStringLiteral("部门：") + result.deptName,
-                           viewPeriodLine(result, year, month), err);
+    ViewSheetRequest request;
+    request.kind = kind;
+    request.view = &grid;
+    request.result = &result;
+    request.reportMonth = month.toInt();
+    request.chartAccount = chartAccount;
+    request.title = QStringLiteral("部门：") + result.deptName;
+    request.period = viewPeriodLine(result, year, month);
+    const QString sheet = option.sheet.isEmpty() ? viewTitle(kind) : option.sheet;
+    try {
+        writeViewSheet(option.file, sheet, buildViewSheet(request));
+    } catch (const ExportError &e) {
+        err << "kestrova-report: " << QStringLiteral("输出到Execl失败: ") << e.description() << "\n";
+        return 1;
+    }
+    err << "kestrova-report: wrote worksheet " << sheet << " of " << option.file << "\n";
+    return 0;
 }
 
 } // namespace kestrova

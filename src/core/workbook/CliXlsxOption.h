@@ -47,8 +47,9 @@ int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, 
 
 // A view's export: worksheet named after the view ("执行进度", "同比",
 // "月度趋势") unless --sheet names another, title "部门：" + name, the period
-// line followed by the view's note when it has one.
+// line followed by the view's note when it has one.  The trend sheet charts
+// `chartAccount` (empty: its first row).
 int writeViewGridForCli(const CliXlsxOption &option, ViewKind kind, const ViewResult &result, const QString &year,
-                        const QString &month, const GridModel &grid, QTextStream &err);
+                        const QString &month, const GridModel &grid, const QString &chartAccount, QTextStream &err);
 
 } // namespace kestrova

@@ -5,9 +5,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstdint>
+
 namespace kestrova {
 
 class GridModel;
+using GridColor = std::uint32_t;
 
 // A rectangle of worksheet cells, counted from 1 as the spreadsheet counts.
 struct CellRange {
@@ -35,9 +38,17 @@ struct ExportTable {
     QVector<QStringList> rows;    // grid rows, ticked columns only
     int headerRows = 1;           // grid rows written as plain text headers
     QVector<CellRange> headerMerges;
+    // Cell fills of the grid rows as "RRGGBB" (empty: none), parallel to
+    // `rows`; empty when the grid's colours are not exported.
+    QVector<QStringList> fills;
+    // Rows written after the table and one blank row, without the table's
+    // borders (the figures a chart draws).
+    QVector<QStringList> appendix;
 
     int columnCount() const { return int(columnWidths.size()); }
     int lastRow() const { return 3 + int(rows.size()); }
+    int firstAppendixRow() const { return lastRow() + 2; }
+    int lastWrittenRow() const { return appendix.isEmpty() ? lastRow() : firstAppendixRow() + int(appendix.size()) - 1; }
 };
 
 // "打印日期：" followed by the day as yyyy年mm月dd日.
@@ -47,10 +58,19 @@ QString printDateLine(const QDate &today);
 // what the headless commands export.
 QVector<bool> captionedColumns(const GridModel &grid);
 
+// Whether the cells' back colours go into the worksheet as fills.  The report
+// and detail exports write texts only, as they always have; the views carry
+// their marks.
+enum class CellColours { Dropped, Filled };
+
 // Copies the ticked columns of every grid row (hidden rows included) and, for
 // a grid with two fixed rows, applies the header merge.  Throws ExportError
 // when no column is ticked.
 ExportTable buildExportTable(const GridModel &grid, const QVector<bool> &ticked,
-                             const QString &title, const QString &period, const QDate &today);
+                             const QString &title, const QString &period, const QDate &today,
+                             CellColours colours = CellColours::Dropped);
+
+// "RRGGBB" of a grid colour; empty for 0 (the normal background).
+QString fillText(GridColor color);
 
 } // namespace kestrova

@@ -15,6 +15,7 @@ struct CellFormat {
     QString numberFormat; // "" general, else a format code such as "0.00"
     QString horizontal;
     QString vertical;
+    QString fill; // "RRGGBB" solid fill, empty: none
     bool operator==(const CellFormat &) const = default;
 };
 
@@ -34,6 +35,7 @@ public:
 private:
     int font(double size);
     int thinBorder();
+    int solidFill(const QString &rgb);
     int numberFormatId(const QString &code);
     pugi::xml_node section(const char *name);
     void ensureDefaultEntries();

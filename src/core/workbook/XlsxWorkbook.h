@@ -15,6 +15,8 @@ class xml_document;
 namespace kestrova {
 
 struct ExportTable;
+struct SheetChart;
+struct WorksheetDrawing;
 class XlsxStyles;
 
 // A workbook being edited at the package level.  Only the parts an export
@@ -38,7 +40,9 @@ public:
     // case; its name keeps its spelling), or into a new worksheet after the
     // last one.  Throws ExportError, leaving the workbook as it was, when the
     // name is not acceptable or the sheet of that name is not a worksheet.
-    void putSheet(const QString &name, const ExportTable &table);
+    // With `chart`, the worksheet shows that chart (instead of any drawing it
+    // had).
+    void putSheet(const QString &name, const ExportTable &table, const SheetChart *chart = nullptr);
 
     // Saves the whole package to `path` atomically: a temporary file beside it
     // is written and then renamed over it, so a failure leaves the old file as
@@ -55,6 +59,13 @@ private:
     // returns the relationship id, the first free "rId<n>".
     QString addWorkbookPart(const QString &partName, const char *relationshipType, const char *contentType);
     void startNewWorkbook();
+    QString freeRelationshipId(const QString &relsPart);
+    QString freePartName(const QString &pattern);
+    void addRelationship(const QString &relsPart, const QString &id, const char *type, const QString &target);
+    void declareContentType(const QString &partName, const char *contentType);
+    void dropPart(const QString &partName);
+    void attachChart(const QString &sheetPart, const QString &sheetName, const SheetChart &chart,
+                     const WorksheetDrawing &drawing);
     void locateParts();
     void dropCalculationChain();
     bool usesDate1904();

@@ -235,11 +235,8 @@ private Q_SLOTS:
     {
         GridModel view;
         const ViewResult result = trend(view, QStringLiteral("03"), true);
-        GridModel report;
-        RecordingMessenger messages;
-        runReportForDepartment(*db, Dept, Year, QStringLiteral("03"), report, messages);
         AccountTrend t;
-        QVERIFY(accountTrend(report, result.trend, 3, QStringLiteral("5101"), &t));
+        QVERIFY(accountTrend(view, result.trend, 3, QStringLiteral("5101"), &t));
         QCOMPARE(t.name, QStringLiteral("办公费"));
         QCOMPARE(t.monthly.size(), 12);
         QCOMPARE(t.monthly.mid(0, 4), (QVector<double>{10, 27, 8, 38}));
@@ -247,7 +244,8 @@ private Q_SLOTS:
         QVERIFY(t.hasBudget);
         QCOMPARE(t.budget, 1200.0);
         QCOMPARE(t.calendarLine().at(2), 300.0);
-        QVERIFY(!accountTrend(report, result.trend, 3, QStringLiteral("nope"), &t));
+        QVERIFY(!accountTrend(view, result.trend, 3, QStringLiteral("nope"), &t));
+        QCOMPARE(firstAccountCode(view), QStringLiteral("5101"));
     }
 };
 

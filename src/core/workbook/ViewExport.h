@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/views/ViewKind.h"
+#include "core/workbook/ExportTable.h"
+#include "core/workbook/XlsxChart.h"
+
+#include <QDate>
+#include <QString>
+
+namespace kestrova {
+
+class GridModel;
+struct ViewResult;
+
+// What one view writes into its worksheet: the grid with its fills (the pace
+// marks, the summary rows) and, for the trend view, one account's figures
+// below the grid with a chart of them.
+struct ViewSheet {
+    ExportTable table;
+    bool hasChart = false;
+    SheetChart chart;
+};
+
+struct ViewSheetRequest {
+    ViewKind kind = ViewKind::Pace;
+    const GridModel *view = nullptr;
+    const ViewResult *result = nullptr;
+    int reportMonth = 1;
+    QString chartAccount; // trend: the account charted; empty: the first row's
+    QString title;
+    QString period;
+    QDate today = QDate::currentDate();
+};
+
+// Throws ExportError (also when the chart's account is not in the view).
+ViewSheet buildViewSheet(const ViewSheetRequest &request);
+
+// The chart's title for an account: code, name and "月度执行情况".
+QString trendChartTitle(const QString &code, const QString &name);
+
+// Writes the sheet into the workbook at `path` (created when missing) and
+// saves it.  Throws ExportError.
+void writeViewSheet(const QString &path, const QString &sheetName, const ViewSheet &sheet);
+
+} // namespace kestrova
