@@ -1,6 +1,10 @@
 #include "cli/CommandSupport.h"
 
 #include "core/grid/GridModel.h"
+#include "core/views/TrendView.h"
+#include "gui/charts/TrendChart.h"
+
+#include <QSize>
 #include "core/views/ViewGrid.h"
 #include "core/views/ViewRun.h"
 #include "core/workbook/CliXlsxOption.h"
@@ -38,6 +42,21 @@ QString parseViewArgs(ViewKind kind, const QStringList &args, ViewArgs &out)
     return checkCliPeriod(out.year, out.month);
 }
 
+int writeChartPng(CliContext &context, const GridModel &grid, const ViewResult &result, const ViewArgs &view)
+{
+    AccountTrend trend;
+    if (!accountTrend(grid, result.trend, view.month.toInt(), view.chartAccount, &trend)) {
+        reportCliProblem(context, QStringLiteral("科目 %1 不在部门 %2 的报表中").arg(view.chartAccount, view.dept));
+        return 1;
+    }
+    if (!saveTrendChartPng(trend, view.png, QSize(1000, 600))) {
+        reportCliProblem(context, QStringLiteral("图片无法保存到 %1").arg(view.png));
+        return 1;
+    }
+    context.err << "kestrova-report: wrote " << view.png << "\n";
+    return 0;
+}
+
 } // namespace
 
 int runViewCommand(CliContext &context, ViewKind kind, const QStringList &commandArgs)
@@ -63,6 +82,8 @@ int runViewCommand(CliContext &context, ViewKind kind, const QStringList &comman
         return 1;
     if (!result.note.isEmpty())
         context.err << "kestrova-report: " << result.note << "\n";
+    if (!view.png.isEmpty())
+        return writeChartPng(context, grid, result, view);
     if (xlsx.requested())
         return writeViewGridForCli(xlsx, kind, result, view.year, view.month, grid, view.chartAccount, context.err);
     context.out << viewGridTsv(grid);

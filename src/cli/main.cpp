@@ -1,9 +1,11 @@
 #include "cli/Commands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -21,7 +23,7 @@ void printUsage(QTextStream &out)
            "  report --dept CODE --year YYYY --month MM [--xlsx FILE [--sheet NAME]]\n"
            "  detail --dept CODE --year YYYY --month MM --account CODE [--ytd] [--xlsx FILE [--sheet NAME]]\n"
            "  pace|compare|trend --dept CODE --year YYYY --month MM [--xlsx FILE [--sheet NAME]]\n"
-           "  trend ... [--to-december]\n"
+           "  trend ... [--to-december] [--chart ACCOUNT [--png FILE]]\n"
            "  batch --year YYYY --month MM --xlsx FILE [--dept CODE ...] [--view pace|compare|trend]\n";
 }
 
@@ -29,7 +31,16 @@ void printUsage(QTextStream &out)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing a chart needs the widget machinery; everything else runs without
+    // it, also where no display is.
+    bool drawsPicture = false;
+    for (int i = 1; i < argc; ++i)
+        drawsPicture = drawsPicture || qstrcmp(argv[i], "--png") == 0;
+    if (drawsPicture && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application = drawsPicture ? std::make_unique<QApplication>(argc, argv)
+                                                                  : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("kestrova-report"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
 
