@@ -199,6 +199,29 @@ private Q_SLOTS:
         QCOMPARE(probe::cellValue(dump, trend, QStringLiteral("C13")).toDouble(), 2000.0); // calendar pace, February
     }
 
+    // The batch writes the view for each department; writing it again into
+    // the same file replaces each sheet's chart instead of piling up parts.
+    void batchWritesTheViewAgain()
+    {
+        const QString path = dir.filePath(QStringLiteral("batch.xlsx"));
+        for (const QString &month : {QStringLiteral("03"), QStringLiteral("04")}) {
+            const ToolRun run = tool({QStringLiteral("batch"), QStringLiteral("--year"), QStringLiteral("2026"),
+                                      QStringLiteral("--month"), month, QStringLiteral("--xlsx"), path,
+                                      QStringLiteral("--view"), QStringLiteral("trend")});
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+        }
+        QString error;
+        const QJsonObject dump = probe::dump(path, &error);
+        QVERIFY2(!dump.isEmpty(), qPrintable(error));
+        const QString sheet = QStringLiteral("0101 锦绣花园");
+        QCOMPARE(probe::strings(dump[QStringLiteral("sheets")]), QStringList{sheet});
+        QCOMPARE(probe::cellValue(dump, sheet, QStringLiteral("G4")).toString(), QStringLiteral("四月"));
+        QCOMPARE(dump[QStringLiteral("data")][sheet][QStringLiteral("charts")].toArray().size(), 1);
+        const QStringList parts = dump[QStringLiteral("parts")].toObject().keys();
+        QCOMPARE(parts.filter(QStringLiteral("xl/charts/")).size(), 1);
+        QCOMPARE(parts.filter(QStringLiteral("xl/drawings/")).size(), 2); // the drawing and its relationships
+    }
+
     // LibreOffice opens the trend workbook and draws the chart: the blue of
     // the monthly bars and the orange of the cumulative line are on the page.
     void libreOfficeDrawsTheChart()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/views/ViewKind.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,9 @@ struct BatchRequest {
     QString path;
     QStringList deptCodes; // empty: every leaf department with an approved plan
     QDate today = QDate::currentDate();
+    // A view instead of the report: each department's sheet holds that view.
+    bool writesView = false;
+    ViewKind view = ViewKind::Pace;
 };
 
 struct BatchSkip {
