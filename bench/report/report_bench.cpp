@@ -11,6 +11,8 @@
 #include "core/database/SqlQuote.h"
 #include "core/grid/GridModel.h"
 
+#include "../BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@
 #include <vector>
 
 using namespace kestrova;
+using kestrova::bench::medianMs;
 
 namespace {
 
@@ -67,19 +70,6 @@ QString busiestLeaf(Database &db, const QString &year)
     return rs->eof() ? QString() : rs->text(QStringLiteral("dept"));
 }
 
-template <typename F>
-double medianMs(int repeat, F &&f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 } // namespace
 

@@ -12,6 +12,8 @@
 #include "core/views/ViewRun.h"
 #include "demo/DemoGenerator.h"
 
+#include "../BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -21,24 +23,7 @@
 #include <vector>
 
 using namespace kestrova;
-
-namespace {
-
-template <typename F>
-double medianMs(int repeat, F &&f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-} // namespace
+using kestrova::bench::medianMs;
 
 int main(int argc, char **argv)
 {

@@ -19,12 +19,7 @@ const QString Dept = QStringLiteral("0101");
 
 void claimIn(ReportFixture &f, const QString &account, double amount, int y, int m)
 {
-    ReportFixture::Claim c;
-    c.dept = Dept;
-    c.account = account;
-    c.amount = amount;
-    c.paid = ReportFixture::day(y, m, 5);
-    f.claim(c);
+    f.paidClaim(Dept, account, amount, ReportFixture::day(y, m, 5));
 }
 
 // 5101 spends ahead of the calendar (600 of 1200 by March), 4101 earns behind

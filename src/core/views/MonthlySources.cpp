@@ -165,11 +165,18 @@ QString monthlyRentSql(const MonthlySourcesRequest &r)
 {
     const QString collected = QStringLiteral("CONVERT(nvarchar(6), WYZJ.ZJ_SKRQ, 112)");
     const QString y = sqlEscape(r.year);
+    // Only the lines of the charge items the plan's mappings name are grouped,
+    // as a rent statement of one charge item groups only that item's lines;
+    // no other line could join a mapping.
+    const QString mappedItems = QStringLiteral(
+                                    "收费项目代号 IN (SELECT 收款年月性质对应科目设置.收费项目代号 FROM 收款年月性质对应科目设置 INNER JOIN "
+                                    "预算详细 ON 收款年月性质对应科目设置.对应科目代号 = 预算详细.科目代码 WHERE 预算详细.计划编号 = '")
+        + sqlEscape(r.plan) + QStringLiteral("')");
     // Collected in the months shown, or before the year for the year itself
     // (what 收当年 counts in January and in every year to date).
     const QString source =
         QStringLiteral("SELECT WYZJ.ZJ_LX, ") + collected
-        + QStringLiteral(" AS 收款年月, WYZJ.ZJ_CNY, SUM(WYZJ.ZJ_JE) AS je FROM (") + groupedInvoiceLinesSql()
+        + QStringLiteral(" AS 收款年月, WYZJ.ZJ_CNY, SUM(WYZJ.ZJ_JE) AS je FROM (") + groupedInvoiceLinesSql(mappedItems)
         + QStringLiteral(") 票据开票数据 INNER JOIN 票据 ON 票据开票数据.票据id = 票据.ID INNER JOIN WYZJ ON 票据.票据编号 = "
                          "WYZJ.发票号码 AND 票据.入库单编号 = WYZJ.票据入库单编号 AND 票据开票数据.收费项目代号 = WYZJ.ZJ_LX "
                          "WHERE (WYZJ.ZJ_Jzrq IS NULL) AND (WYZJ.ZJ_TZRQ IS NULL)  AND (票据.开票部门编号 ='")

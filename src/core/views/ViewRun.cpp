@@ -58,6 +58,16 @@ void buildView(Database &db, const ViewRequest &request, const ReportTarget &tar
     }
 }
 
+// The view of a report that did not complete: the report's outcome and message.
+ViewResult reportDidNotComplete(const RunResult &run, const QString &deptName)
+{
+    ViewResult result;
+    result.outcome = run.outcome;
+    result.deptName = deptName;
+    result.message = run.message;
+    return result;
+}
+
 } // namespace
 
 QString lastYearMissingNote(const QString &lastYear, RunOutcome outcome)
@@ -104,13 +114,8 @@ ViewResult runViewForDepartment(Database &db, const ViewRequest &request, const 
     GridModel report;
     const RunResult run =
         runReportForDepartment(db, deptCode, request.period.year, request.period.month, report, messenger);
-    if (run.outcome != RunOutcome::Completed) {
-        ViewResult result;
-        result.outcome = run.outcome;
-        result.deptName = run.deptName;
-        result.message = run.message;
-        return result;
-    }
+    if (run.outcome != RunOutcome::Completed)
+        return reportDidNotComplete(run, run.deptName);
     return buildViewFromReport(db, request, ReportTarget{deptCode, run.deptName, false}, report, run.planNumber, view,
                                messenger);
 }
@@ -122,13 +127,8 @@ ViewResult runViewForTarget(Database &db, const ViewRequest &request, const Repo
     报表表格初始化(report);
     StatisticsObserver silent;
     const RunResult run = runStatistics(db, report, messenger, target, request.period, silent);
-    if (run.outcome != RunOutcome::Completed) {
-        ViewResult result;
-        result.outcome = run.outcome;
-        result.deptName = target.deptName;
-        result.message = run.message;
-        return result;
-    }
+    if (run.outcome != RunOutcome::Completed)
+        return reportDidNotComplete(run, target.deptName);
     return buildViewFromReport(db, request, target, report, run.planNumber, view, messenger);
 }
 

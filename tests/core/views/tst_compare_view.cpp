@@ -18,12 +18,7 @@ const QVariant none;
 
 void claim(ReportFixture &f, const QString &dept, const QString &account, double amount, int y, int m, int d)
 {
-    ReportFixture::Claim c;
-    c.dept = dept;
-    c.account = account;
-    c.amount = amount;
-    c.paid = ReportFixture::day(y, m, d);
-    f.claim(c);
+    f.paidClaim(dept, account, amount, ReportFixture::day(y, m, d));
 }
 
 // 2026 and 2025 plans of 0101 list their accounts in different orders, so

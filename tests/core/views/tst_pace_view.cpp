@@ -102,12 +102,7 @@ private Q_SLOTS:
         f.account(sys, plan, 2, QStringLiteral("5000"), QStringLiteral("费用合计"), QStringLiteral("支出预算"),
                   QStringLiteral("R1E"), 100);
         f.account(sys, plan, 3, QStringLiteral("0001"), QStringLiteral("结果"), none, QStringLiteral("R1E"), 100);
-        ReportFixture::Claim c;
-        c.dept = QStringLiteral("0101");
-        c.account = QStringLiteral("5101");
-        c.amount = 60;
-        c.paid = ReportFixture::day(2026, 3, 5);
-        f.claim(c);
+        f.paidClaim(QStringLiteral("0101"), QStringLiteral("5101"), 60, ReportFixture::day(2026, 3, 5));
         auto db = f.db.open();
 
         GridModel view;

@@ -29,14 +29,8 @@ void buildCompany(ReportFixture &f)
     const qint64 s = f.plan(QStringLiteral("P2026"), Dept, QStringLiteral("2026"));
     f.account(s, QStringLiteral("P2026"), 1, QStringLiteral("5101"), QStringLiteral("办公费"), QStringLiteral("支出预算"), none, 1200);
     f.account(s, QStringLiteral("P2026"), 2, QStringLiteral("5102"), QStringLiteral("差旅费"), QStringLiteral("支出预算"), none, 1200);
-    for (int m = 1; m <= 3; ++m) {
-        ReportFixture::Claim c;
-        c.dept = Dept;
-        c.account = m == 2 ? QStringLiteral("5102") : QStringLiteral("5101");
-        c.amount = 100 * m;
-        c.paid = ReportFixture::day(2026, m, 5);
-        f.claim(c);
-    }
+    for (int m = 1; m <= 3; ++m)
+        f.paidClaim(Dept, m == 2 ? QStringLiteral("5102") : QStringLiteral("5101"), 100 * m, ReportFixture::day(2026, m, 5));
 }
 
 } // namespace
