@@ -123,12 +123,14 @@ private Q_SLOTS:
         QTest::newRow("png without an account") << QStringList{"trend", "--png", "x.png"};
         QTest::newRow("chart is the trend's") << QStringList{"pace", "--chart", "5101"};
         QTest::newRow("no month") << QStringList{"compare", "--dept", "0101", "--year", "2026"};
+        QTest::newRow("batch of no view") << QStringList{"batch", "--year", "2026", "--month", "03", "--xlsx", "b.xlsx", "--view", "report"};
     }
     void badArguments()
     {
         QFETCH(QStringList, args);
         if (args.size() < 5)
             args += period();
+        // A wrong command line writes nothing.
         const ToolRun run = tool(args);
         QCOMPARE(run.code, 2);
         QVERIFY(run.out.isEmpty());
