@@ -274,6 +274,31 @@ private Q_SLOTS:
         QVERIFY(panel->isHidden());
     }
 
+    // The panel gets many events that are not mouse events (a child added,
+    // hover, enter, a tablet); none moves it or is read as a mouse event (a
+    // sanitizer build reports such a read).
+    void detailPanelReadsOnlyMouseEventsAsMouse()
+    {
+        RecordingMessenger messages;
+        frmOrvanta w(auditor(), *conn, messages);
+        const ReportWindowProbe p{w};
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QFrame *panel = p.detailPanel();
+        panel->show();
+        panel->setAttribute(Qt::WA_Hover);
+        const QPoint start = panel->pos();
+        QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
+        auto *child = new QLabel(panel); // QChildEvent
+        delete child;
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(panel, &enter);
+        QHoverEvent hover(QEvent::HoverMove, QPointF(400, 400), QPointF(400, 400), QPointF(10, 10));
+        QCoreApplication::sendEvent(panel, &hover);
+        QCOMPARE(panel->pos(), start);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(10, 10));
+    }
+
     void maximisedOnActivationAndClosedByExit()
     {
         RecordingMessenger messages;
