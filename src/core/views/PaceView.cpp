@@ -46,13 +46,6 @@ PaceMark paceMark(const QString &kind, double ytd, double budget, int month)
     return PaceMark::None;
 }
 
-void markCell(GridModel &view, int row, int col, GridColor color)
-{
-    view.setRow(row);
-    view.setCol(col);
-    view.setCellBackColor(color);
-}
-
 } // namespace
 
 QString paceExpenseAheadText()
@@ -96,13 +89,13 @@ void buildPaceView(const GridModel &report, const QHash<int, PlanRow> &planRows,
         switch (paceMark(planRow.kind, ytd, budget, month)) {
         case PaceMark::ExpenseAhead:
             view.setTextMatrix(r, PaceColumn::Marker, paceExpenseAheadText());
-            markCell(view, r, PaceColumn::Ratio, PaceColor::ExpenseAhead);
-            markCell(view, r, PaceColumn::Marker, PaceColor::ExpenseAhead);
+            view.setBackColorAt(r, PaceColumn::Ratio, PaceColor::ExpenseAhead);
+            view.setBackColorAt(r, PaceColumn::Marker, PaceColor::ExpenseAhead);
             break;
         case PaceMark::IncomeBehind:
             view.setTextMatrix(r, PaceColumn::Marker, paceIncomeBehindText());
-            markCell(view, r, PaceColumn::Ratio, PaceColor::IncomeBehind);
-            markCell(view, r, PaceColumn::Marker, PaceColor::IncomeBehind);
+            view.setBackColorAt(r, PaceColumn::Ratio, PaceColor::IncomeBehind);
+            view.setBackColorAt(r, PaceColumn::Marker, PaceColor::IncomeBehind);
             break;
         case PaceMark::None: break;
         }

@@ -30,12 +30,10 @@ void layoutViewGrid(GridModel &grid, const QVector<ViewColumn> &columns, int dat
 void paintSummaryRow(GridModel &grid, int row, int firstCol)
 {
     for (int col = firstCol; col < grid.Cols(); ++col) {
-        grid.setRow(row);
-        grid.setCol(col);
-        grid.setCellForeColor(ReportColor::FormulaText);
-        grid.setCellBackColor(ReportColor::FormulaBack);
+        grid.setForeColorAt(row, col, ReportColor::FormulaText);
+        grid.setBackColorAt(row, col, ReportColor::FormulaBack);
         if (col < firstCol + 2)
-            grid.setCellFontBold(true);
+            grid.setBoldAt(row, col, true);
     }
 }
 

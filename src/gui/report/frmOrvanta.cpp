@@ -7,7 +7,10 @@
 #include "core/common/Twips.h"
 #include "core/grid/GridModel.h"
 #include "gui/widgets/GridView.h"
+#include "core/grid/ReportColumns.h"
 #include "core/grid/ReportGridLayout.h"
+#include "core/views/ViewKind.h"
+#include "gui/views/ViewPanel.h"
 #include "gui/report/ReportWindowArt.h"
 
 #include <QComboBox>
@@ -21,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -99,6 +103,7 @@ frmOrvanta::frmOrvanta(const UserContext &user, Database &db, Messenger &messeng
     buildLeftPanel();
     buildRightPanel();
     buildDetailPanel();
+    buildViewTabs();
     buildDetailButton();
     buildStatusBar();
 
@@ -405,6 +410,68 @@ void frmOrvanta::runStatisticsForNode(int index)
         m_shown.plan = result.planNumber;
         m_shown.state = runStateOf(result.outcome);
     }
+    refreshView();
+}
+
+namespace {
+
+const ViewKind TabViews[] = {ViewKind::Pace, ViewKind::Compare, ViewKind::Trend};
+
+} // namespace
+
+void frmOrvanta::buildViewTabs()
+{
+    m_viewTabs = new QTabBar(m_rightPanel);
+    m_viewTabs->setObjectName(QStringLiteral("ViewTabs"));
+    m_viewTabs->setDrawBase(false);
+    m_viewTabs->setExpanding(false);
+    m_viewTabs->addTab(QStringLiteral("月度报表"));
+    for (ViewKind kind : TabViews)
+        m_viewTabs->addTab(viewTitle(kind));
+    m_viewTabs->resize(m_viewTabs->sizeHint());
+    m_viewPanel = new ViewPanel(m_db, m_messenger, m_rightPanel);
+    m_viewPanel->hide();
+    connect(m_viewTabs, &QTabBar::currentChanged, this, [this] {
+        withdrawDetailButton();
+        refreshView();
+    });
+    // An account clicked in the report is the one the twelve months chart.
+    connect(this, &frmOrvanta::reportGridClicked, this, [this](int row, int) {
+        if (row >= 1 && row < m_reportGrid->Rows())
+            m_viewPanel->chartAccount(m_reportGrid->TextMatrix(row, ReportColumn::AccountCode));
+    });
+}
+
+int frmOrvanta::shownView() const
+{
+    return m_viewTabs->currentIndex() - 1;
+}
+
+void frmOrvanta::showView(int view)
+{
+    m_viewTabs->setCurrentIndex(view + 1);
+}
+
+void frmOrvanta::refreshView()
+{
+    const int view = shownView();
+    if (view < 0) {
+        m_viewPanel->hide();
+        m_reportView->show();
+        return;
+    }
+    // A view of a report only: without a completed run the panel stays empty.
+    if (m_shown.state == ReportRunState::Completed) {
+        WaitCursor wait(this);
+        m_viewPanel->showView(TabViews[view], ReportTarget{m_shown.deptCode, m_shown.deptName, false}, m_shown.period,
+                              *m_reportGrid, m_shown.plan);
+    } else {
+        m_viewPanel->clear();
+    }
+    m_viewPanel->setGeometry(m_reportView->geometry());
+    m_reportView->hide();
+    m_viewPanel->show();
+    m_viewPanel->raise();
 }
 
 void frmOrvanta::reportStatistics()
@@ -498,6 +565,10 @@ void frmOrvanta::layoutWindow()
         m_reportView->resize(w, m_reportView->height());
     if (const int h = m_rightPanel->height() - m_reportView->y() - px(20); h >= 0)
         m_reportView->resize(m_reportView->width(), h);
+    // The tabs stand right above the grid's right end; a view covers the grid.
+    m_viewTabs->move(qMax(0, m_reportView->geometry().right() - m_viewTabs->width()),
+                     qMax(0, m_reportView->y() - m_viewTabs->height()));
+    m_viewPanel->setGeometry(m_reportView->geometry());
     layoutLeftPanel();
 }
 

@@ -16,6 +16,7 @@ class QFrame;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
+class QTabBar;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,6 +27,7 @@ class Database;
 class GridModel;
 class GridView;
 class Messenger;
+class ViewPanel;
 
 // The report window "月度Orvanta": department tree and conditions on the left,
 // the report grid on the right, a floating detail panel and a status bar.
@@ -80,6 +82,12 @@ public:
     // The line above the listing that says how its total is made.
     void setDetailFormulaLine(const QString &text);
 
+    // The tabs over the right panel: the report (the default) or one of the
+    // further views of the report shown (执行进度, 同比, 月度趋势), computed when
+    // chosen and again after every run while chosen.  -1: the report.
+    int shownView() const;
+    void showView(int view);
+
 Q_SIGNALS:
     void reportGridClicked(int row, int col);
     void detailGridClicked(int row, int col);
@@ -109,6 +117,8 @@ private:
     void pressDetailButton();
     void updateClock();
     void closeWindow();
+    void buildViewTabs();
+    void refreshView();
     QTreeWidgetItem *nodeItem(int index) const; // 1-based, as the tree numbers its nodes
     int px(double twips) const;
     double tw(int pixels) const;
@@ -136,6 +146,10 @@ private:
     QLabel *m_reportTitle = nullptr;
     QLabel *m_heading = nullptr;
     GridView *m_reportView = nullptr;
+    // The tabs (ViewTabs) and the panel a further view is shown in (ViewPanel),
+    // laid where the report grid lies.
+    QTabBar *m_viewTabs = nullptr;
+    ViewPanel *m_viewPanel = nullptr;
 
     // Detail panel (Picture5).
     QFrame *m_detailPanel = nullptr;

@@ -66,10 +66,9 @@ bool ViewPanel::showView(ViewKind kind, const ReportTarget &target, const Report
     m_note->setVisible(!m_result.note.isEmpty());
     m_chart->setVisible(kind == ViewKind::Trend);
     if (kind == ViewKind::Trend) {
-        // The account charted before stays charted, with the new figures.
+        // The account chosen before stays charted, with the new figures.
         AccountTrend trend;
-        const QString current = m_chart->trend().code;
-        if (current.isEmpty() || !accountTrend(m_grid, m_result.trend, m_reportMonth, current, &trend))
+        if (m_chartCode.isEmpty() || !accountTrend(m_grid, m_result.trend, m_reportMonth, m_chartCode, &trend))
             accountTrend(m_grid, m_result.trend, m_reportMonth, firstAccountCode(m_grid), &trend);
         m_chart->showTrend(trend);
     }
@@ -78,10 +77,12 @@ bool ViewPanel::showView(ViewKind kind, const ReportTarget &target, const Report
 
 void ViewPanel::chartAccount(const QString &code)
 {
-    if (m_kind != ViewKind::Trend || code.isEmpty())
+    if (code.isEmpty())
         return;
+    m_chartCode = code;
     AccountTrend trend;
-    if (accountTrend(m_grid, m_result.trend, m_reportMonth, code, &trend))
+    if (m_kind == ViewKind::Trend && m_result.outcome == RunOutcome::Completed
+        && accountTrend(m_grid, m_result.trend, m_reportMonth, code, &trend))
         m_chart->showTrend(trend);
 }
 

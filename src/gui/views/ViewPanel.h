@@ -30,8 +30,8 @@ public:
     // Empties the panel (no report is shown).
     void clear();
 
-    // The account the chart draws; an account the view does not have leaves
-    // the chart as it is.
+    // The account the chart draws, now or when the twelve months are shown
+    // next; while the view does not have it the chart draws its first row.
     void chartAccount(const QString &code);
 
     ViewKind kind() const { return m_kind; }
@@ -53,6 +53,7 @@ private:
     ViewKind m_kind = ViewKind::Pace;
     ViewResult m_result;
     int m_reportMonth = 0;
+    QString m_chartCode;
 };
 
 } // namespace kestrova
