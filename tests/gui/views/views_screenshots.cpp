@@ -1,6 +1,6 @@
-// Pictures of the three further views and of the chart for the documentation
-// (docs/screenshots), on a freshly generated demo database: 010501 锦绣花园项目部,
-// June of the demo's current year.  Run by hand, see docs/screenshots/README.md:
+// Pictures of the report window's three further views and of the chart for
+// the documentation (docs/screenshots), on a freshly generated demo database:
+// 010501 锦绣花园项目部, June of the demo's current year.  Run by hand, see docs/screenshots/README.md:
 //
 //   QT_QPA_PLATFORM=offscreen views-screenshots <output directory>
 #include "core/common/Messenger.h"
@@ -11,10 +11,12 @@
 #include "demo/DemoGenerator.h"
 #include "gui/charts/TrendChart.h"
 #include "gui/charts/TrendChartView.h"
+#include "gui/report/frmOrvanta.h"
 #include "gui/views/ViewPanel.h"
 #include "gui/widgets/GridView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFont>
@@ -74,22 +76,36 @@ int main(int argc, char *argv[])
     }
     bool ok = true;
     const ReportTarget target{dept, run.deptName, false};
-    const struct {
-        ViewKind kind;
-        const char *file;
-    } views[] = {{ViewKind::Pace, "view-pace.png"}, {ViewKind::Compare, "view-compare.png"}, {ViewKind::Trend, "view-trend.png"}};
-    for (const auto &v : views) {
-        ViewPanel panel(db, messages);
-        panel.resize(1400, 860);
-        panel.show();
-        if (!panel.showView(v.kind, target, period, report, run.planNumber)) {
-            QTextStream(stderr) << "no view " << viewCommandWord(v.kind) << '\n';
-            return 1;
-        }
-        if (v.kind == ViewKind::Trend)
-            panel.chartAccount(QStringLiteral("400101"));
+
+    // The report window itself, as the finance manager sees it, one tab after
+    // the other.
+    UserContext manager;
+    manager.EmployeeName = QStringLiteral("王建华");
+    manager.DeptCode = QStringLiteral("0102");
+    manager.HasSpecialAudit = true;
+    frmOrvanta window(manager, db, messages);
+    window.resize(1600, 1000);
+    window.show();
+    settle();
+    window.findChild<QComboBox *>(QStringLiteral("Combo1"))->setCurrentText(period.year);
+    window.findChild<QComboBox *>(QStringLiteral("Combo2"))->setCurrentText(period.month);
+    const int node = [&] {
+        for (int i = 0; i < window.departmentNodes().size(); ++i)
+            if (window.departmentNodes().at(i).code == dept)
+                return i + 1;
+        return -1;
+    }();
+    window.runStatisticsForNode(node);
+    settle();
+    // 400101 住宅物业服务费 chosen in the report: the twelve months chart it.
+    for (int r = 1; r < window.reportGrid().Rows(); ++r)
+        if (window.reportGrid().TextMatrix(r, 2) == QStringLiteral("400101"))
+            Q_EMIT window.reportGridClicked(r, 3);
+    const char *files[] = {"view-pace.png", "view-compare.png", "view-trend.png"};
+    for (int view = 0; view < 3; ++view) {
+        window.showView(view);
         settle();
-        ok = save(panel, out, QString::fromLatin1(v.file)) && ok;
+        ok = save(window, out, QString::fromLatin1(files[view])) && ok;
     }
 
     // The chart alone, as its context menu saves it: the whole year.
