@@ -44,6 +44,11 @@ void buildTrendView(const GridModel &report, const TrendFigures &figures, GridMo
     }
 }
 
+QString trendChartTitle(const QString &code, const QString &name)
+{
+    return code + QLatin1Char(' ') + name + QStringLiteral(" 月度执行情况");
+}
+
 QVector<double> AccountTrend::calendarLine() const
 {
     QVector<double> line;

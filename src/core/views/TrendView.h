@@ -29,6 +29,9 @@ QString monthCaption(int month);
 // month figures.
 void buildTrendView(const GridModel &report, const TrendFigures &figures, GridModel &view);
 
+// The title of an account's chart: code, name and "月度执行情况".
+QString trendChartTitle(const QString &code, const QString &name);
+
 // One account's figures as the chart draws them.
 struct AccountTrend {
     QString code;

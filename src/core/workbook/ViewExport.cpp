@@ -62,11 +62,6 @@ void addTrendChart(ViewSheet &sheet, const AccountTrend &t)
 
 } // namespace
 
-QString trendChartTitle(const QString &code, const QString &name)
-{
-    return code + QLatin1Char(' ') + name + QStringLiteral(" 月度执行情况");
-}
-
 ViewSheet buildViewSheet(const ViewSheetRequest &request)
 {
     ViewSheet sheet;

@@ -35,9 +35,6 @@ struct ViewSheetRequest {
 // Throws ExportError (also when the chart's account is not in the view).
 ViewSheet buildViewSheet(const ViewSheetRequest &request);
 
-// The chart's title for an account: code, name and "月度执行情况".
-QString trendChartTitle(const QString &code, const QString &name);
-
 // Writes the sheet into the workbook at `path` (created when missing) and
 // saves it.  Throws ExportError.
 void writeViewSheet(const QString &path, const QString &sheetName, const ViewSheet &sheet);

@@ -17,12 +17,17 @@ QByteArray escaped(const QString &text)
     return t.toUtf8();
 }
 
-QByteArray cellRef(const QString &sheetName, int row, int col)
+// 'name'! with quotes inside the name doubled, as a reference writes a sheet.
+QString quotedSheet(const QString &sheetName)
 {
     QString quoted = sheetName;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return escaped(QLatin1Char('\'') + quoted + QStringLiteral("'!$") + columnLetters(col) + QLatin1Char('$')
-                   + QString::number(row));
+    return QLatin1Char('\'') + quoted + QStringLiteral("'!");
+}
+
+QByteArray cellRef(const QString &sheetName, int row, int col)
+{
+    return escaped(quotedSheet(sheetName) + QLatin1Char('$') + columnLetters(col) + QLatin1Char('$') + QString::number(row));
 }
 
 QByteArray strCache(const QStringList &texts)
@@ -72,10 +77,8 @@ QByteArray seriesXml(const SheetChart &chart, const ChartSeries &s, int index, c
 
 QString sheetRangeRef(const QString &sheetName, int row, int firstCol, int lastCol)
 {
-    QString quoted = sheetName;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QStringLiteral("'!$") + columnLetters(firstCol) + QLatin1Char('$')
-        + QString::number(row) + QStringLiteral(":$") + columnLetters(lastCol) + QLatin1Char('$') + QString::number(row);
+    return quotedSheet(sheetName) + QLatin1Char('$') + columnLetters(firstCol) + QLatin1Char('$') + QString::number(row)
+        + QStringLiteral(":$") + columnLetters(lastCol) + QLatin1Char('$') + QString::number(row);
 }
 
 QByteArray chartPartXml(const SheetChart &chart, const QString &sheetName)

@@ -1,6 +1,5 @@
 #include "gui/charts/TrendChart.h"
 
-#include "core/workbook/ViewExport.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
