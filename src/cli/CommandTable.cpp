@@ -116,6 +116,20 @@ OptionSpec viewXlsxOption()
                                                  "the file's other worksheets stay as they are")};
 }
 
+// A view command: the department's view for one month, as TSV or into a
+// workbook.
+CommandSpec viewCommand(const char *word, const char *summary, int (*run)(CliContext &))
+{
+    CommandSpec view;
+    view.words = {QString::fromLatin1(word)};
+    view.summary = summary;
+    view.options = {deptOption(), yearOption(), monthOption(), viewXlsxOption(), sheetOption()};
+    view.example = QStringLiteral("kestrova-report --db demo %1 --dept 010501 --year 2026 --month 06")
+                       .arg(QString::fromLatin1(word));
+    view.run = run;
+    return view;
+}
+
 QList<OptionSpec> demoOptions()
 {
     return {
@@ -221,35 +235,21 @@ CommandTable buildTable()
     batch.run = runBatchCommand;
     table.commands.append(batch);
 
-    CommandSpec pace;
-    pace.words = {QStringLiteral("pace")};
-    pace.summary = QT_TRANSLATE_NOOP("CliText", "执行进度: year to date against the annual budget and the calendar, "
-                                                "as TSV or into a workbook");
-    pace.options = {deptOption(), yearOption(), monthOption(), viewXlsxOption(), sheetOption()};
-    pace.example = QStringLiteral("kestrova-report --db demo pace --dept 010501 --year 2026 --month 06");
-    pace.run = runPaceCommand;
-    table.commands.append(pace);
-
-    CommandSpec compare;
-    compare.words = {QStringLiteral("compare")};
-    compare.summary = QT_TRANSLATE_NOOP("CliText", "同比: the month and the year to date beside the same period of "
-                                                   "last year, as TSV or into a workbook");
-    compare.options = {deptOption(), yearOption(), monthOption(), viewXlsxOption(), sheetOption()};
-    compare.example = QStringLiteral("kestrova-report --db demo compare --dept 010501 --year 2026 --month 06");
-    compare.run = runCompareCommand;
-    table.commands.append(compare);
-
-    CommandSpec trend;
-    trend.words = {QStringLiteral("trend")};
-    trend.summary = QT_TRANSLATE_NOOP("CliText", "月度趋势: every month from January side by side, as TSV, into a "
-                                                 "workbook with a chart, or one account's chart as a picture");
-    trend.options = {
-        deptOption(),
-        yearOption(),
-        monthOption(),
+    table.commands.append(viewCommand("pace",
+                                      QT_TRANSLATE_NOOP("CliText", "执行进度: year to date against the annual budget and "
+                                                                   "the calendar, as TSV or into a workbook"),
+                                      runPaceCommand));
+    table.commands.append(viewCommand("compare",
+                                      QT_TRANSLATE_NOOP("CliText", "同比: the month and the year to date beside the same "
+                                                                   "period of last year, as TSV or into a workbook"),
+                                      runCompareCommand));
+    CommandSpec trend = viewCommand("trend",
+                                    QT_TRANSLATE_NOOP("CliText", "月度趋势: every month from January side by side, as "
+                                                                 "TSV, into a workbook with a chart, or one account's "
+                                                                 "chart as a picture"),
+                                    runTrendCommand);
+    trend.options += {
         {.name = "to-december", .help = QT_TRANSLATE_NOOP("CliText", "every month of the year, not only up to --month")},
-        viewXlsxOption(),
-        sheetOption(),
         {.name = "chart",
          .valueName = "ACCOUNT",
          .help = QT_TRANSLATE_NOOP("CliText", "the account charted in the workbook (default: the first row)")},
