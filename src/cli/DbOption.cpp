@@ -12,8 +12,20 @@ namespace kestrova::cli {
 std::unique_ptr<Database> openCliDatabase(const CliContext &context)
 {
     const QString option = context.dbOption;
-    if (option.isEmpty())
-        return openDatabase(Connector::connectionStringFromSettings(readDbSettings()));
+    if (option.isEmpty()) {
+        const DbSettings settings = readDbSettings();
+        if (!settings.settingsFileFound)
+            throw DbError(missingSettingsFileText(settings.settingsFile)
+                          + QStringLiteral("\n（kestrova-report 用 --db demo 使用演示公司数据。）"));
+        try {
+            return openDatabase(Connector::connectionStringFromSettings(settings));
+        } catch (const DbError &e) {
+            QString text = e.description();
+            for (const QString &notice : settings.notices)
+                text += QLatin1Char('\n') + notice;
+            throw DbError(text, e.number());
+        }
+    }
     if (option == QLatin1String("demo")) {
         QString path;
         try {
