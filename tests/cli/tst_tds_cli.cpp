@@ -250,8 +250,9 @@ void TdsCliTest::batchSameAsDemo()
     const QStringList period{u"batch"_qs, u"--year"_qs, u"2026"_qs, u"--month"_qs, u"01"_qs, u"--xlsx"_qs};
     const ToolRun expected = demoRun(period + QStringList{demoBook});
     const ToolRun actual = tdsRun(form, period + QStringList{tdsBook});
+    // The tool names the workbook it wrote.
     QCOMPARE(actual.code, expected.code);
-    QCOMPARE(actual.err, expected.err);
+    QCOMPARE(QString(actual.err).replace(tdsBook, u"BOOK"_qs), QString(expected.err).replace(demoBook, u"BOOK"_qs));
     QCOMPARE(QString(actual.out).replace(tdsBook, u"BOOK"_qs), QString(expected.out).replace(demoBook, u"BOOK"_qs));
 
     QString error;

@@ -265,7 +265,8 @@ class Handler(socketserver.BaseRequestHandler):
                 return
             kind, payload = message
             if kind == w.PKT_PRELOGIN and self.session is None:
-                self.prelogin(payload)
+                if not self.prelogin(payload):
+                    return
             elif kind == w.PKT_LOGIN7 and self.session is None:
                 if not self.login(payload):
                     return
@@ -283,15 +284,13 @@ class Handler(socketserver.BaseRequestHandler):
 
     def prelogin(self, payload):
         options = w.parse_prelogin(payload)
-        wanted = options.get(0x01, b"\x00")[:1] or b"\x00"
-        if self.args.demand_encryption:
-            answer = w.ENCRYPT_REQ
-        elif wanted[0] in (w.ENCRYPT_ON, w.ENCRYPT_REQ):
-            answer = w.ENCRYPT_NOT_SUP
-        else:
-            answer = w.ENCRYPT_NOT_SUP
+        wanted = (options.get(0x01, b"\x00")[:1] or b"\x00")[0]
+        # Without TLS the answer is "not supported"; a client that insists then gives up.
+        answer = w.ENCRYPT_REQ if self.args.demand_encryption else w.ENCRYPT_NOT_SUP
         self.send(w.prelogin_reply(answer))
-        self.log("prelogin", "encryption %d" % answer, "")
+        self.log("prelogin", "encryption asked %d answered %d" % (wanted, answer), "")
+        # Demanding encryption, the server would now take a TLS handshake; this one cannot.
+        return answer != w.ENCRYPT_REQ
 
     def login(self, payload):
         login = w.parse_login7(payload)
@@ -339,8 +338,9 @@ class Handler(socketserver.BaseRequestHandler):
             time.sleep(self.args.latency_ms / 1000.0)
         started = time.monotonic()
         answer, outcome, rows = self.session.run(sql)
-        self.send(answer)
+        # Logged before the answer goes: a client that has its answer finds the line.
         self.log("statement", "%s rows=%d ms=%.1f" % (outcome, rows, (time.monotonic() - started) * 1000), sql)
+        self.send(answer)
         return True
 
     def log(self, what, outcome, text):

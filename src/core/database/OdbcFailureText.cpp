@@ -7,6 +7,21 @@ namespace kestrova {
 
 namespace {
 
+// FreeTDS numbers its own errors from 20000 on; these say the connection broke
+// (end of stream, a failed read or write).
+bool connectionLost(const QList<OdbcDiagnostic> &records)
+{
+    for (const OdbcDiagnostic &r : records)
+        if (r.native == 20017 || r.native == 20004 || r.native == 20006)
+            return true;
+    return false;
+}
+
+bool isDriverNumber(long number)
+{
+    return number >= 20000 && number < 21000;
+}
+
 bool hasState(const QList<OdbcDiagnostic> &records, QLatin1String prefix)
 {
     for (const OdbcDiagnostic &r : records)
@@ -43,9 +58,9 @@ QString sentence(const QList<OdbcDiagnostic> &records, long number, bool connect
             : QStringLiteral("查询超时：数据库服务器在规定的时间内没有返回结果；每条语句的等待时间可以在设置中调整（QueryTimeout）。");
     if (connecting && hasState(records, QLatin1String("08")))
         return QStringLiteral("无法连接数据库服务器：请核对服务器名和端口（设置中的 Svr），并确认服务器在运行、网络和防火墙允许连接。");
-    if (hasState(records, QLatin1String("08")))
+    if (hasState(records, QLatin1String("08")) || connectionLost(records))
         return QStringLiteral("与数据库服务器的连接中断了，语句没有执行完。");
-    if (number != 0)
+    if (number != 0 && !isDriverNumber(number))
         return QStringLiteral("数据库服务器报告错误 %1。").arg(number);
     return QString();
 }
