@@ -23,6 +23,7 @@ struct CliContext {
 std::unique_ptr<Database> openCliDatabase(const CliContext &context);
 
 // Each command returns the process exit code; args exclude the command word.
+int runCheckCommand(CliContext &context, const QStringList &args);
 int runSqlCommand(CliContext &context, const QStringList &args);
 int runDemoCommand(CliContext &context, const QStringList &args);
 int runReportCommand(CliContext &context, const QStringList &args);

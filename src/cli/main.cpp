@@ -9,12 +9,14 @@ namespace {
 
 void printUsage(QTextStream &out)
 {
-    out << "usage: kestrova-report [--db CONN] <command> [options]\n"
+    out << "usage: kestrova-report [--db CONN] [--log-sql FILE] <command> [options]\n"
            "\n"
-           "  --db CONN   a connection string, a path to a SQLite file, or the word demo;\n"
-           "              without it the DBConfig settings of the desktop program are used\n"
+           "  --db CONN        a connection string, a path to a SQLite file, or the word demo;\n"
+           "                   without it the DBConfig settings of the desktop program are used\n"
+           "  --log-sql FILE   append one line per statement to FILE (as KESTROVA_SQL_LOG=FILE)\n"
            "\n"
            "commands:\n"
+           "  check                                               settings, connection, server, tables\n"
            "  sql \"<statement>\"                                   run one statement, print TSV\n"
            "  demo create <path> [--scale N] [--seed S]           build a demo database\n"
            "  demo tsql <file>                                    write the demo as T-SQL\n"
@@ -42,6 +44,9 @@ int main(int argc, char *argv[])
         const QString option = args.takeFirst();
         if (option == QLatin1String("--db") && !args.isEmpty()) {
             context.dbOption = args.takeFirst();
+        } else if (option == QLatin1String("--log-sql") && !args.isEmpty()) {
+            // The database layer logs wherever this variable points.
+            qputenv("KESTROVA_SQL_LOG", args.takeFirst().toLocal8Bit());
         } else if (option == QLatin1String("--help")) {
             printUsage(out);
             return 0;
@@ -61,7 +66,9 @@ int main(int argc, char *argv[])
 
     const QString command = args.takeFirst();
     int code = 2;
-    if (command == QLatin1String("sql"))
+    if (command == QLatin1String("check"))
+        code = kestrova::cli::runCheckCommand(context, args);
+    else if (command == QLatin1String("sql"))
         code = kestrova::cli::runSqlCommand(context, args);
     else if (command == QLatin1String("demo"))
         code = kestrova::cli::runDemoCommand(context, args);

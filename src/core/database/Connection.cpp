@@ -49,7 +49,7 @@ QStringList settingsNotices(const QString &file, const DbSettings &s)
     QStringList notices;
     const QString written = rawSettingText(file, QStringLiteral("Svr"));
     if (written.contains(QLatin1Char('\\')) && !s.Svr.contains(QLatin1Char('\\'))) {
-        notices << QStringLiteral("设置文件 %1 中 Svr 写作 %2，读出来却是“%3”：单个反斜杠被当作转义符去掉了。"
+        notices << QStringLiteral("设置文件 %1 中 Svr 写作 %2，读出来却是“%3”：设置文件把单个反斜杠当作转义符。"
                                   "命名实例要写两个反斜杠，例如 Svr=db01\\\\SQLEXPRESS。")
                        .arg(file, written, s.Svr);
     }
