@@ -42,8 +42,9 @@ QString rawSettingText(const QString &file, const QString &key)
     return QString();
 }
 
-// The settings file reads "\" as one backslash and drops a lone one: "db01\SQLEXPRESS"
-// written with one backslash arrives as "db01SQLEXPRESS" and names a wrong server.
+// The settings file reads "\\" as one backslash and takes a lone one for an
+// escape: "db01\SQLEXPRESS" written with one backslash arrives as "db01QLEXPRESS"
+// and names a wrong server.
 QStringList settingsNotices(const QString &file, const DbSettings &s)
 {
     QStringList notices;
