@@ -41,6 +41,12 @@ struct Screens {
     QStringList messages;
 };
 
+struct Desk {
+    RecordingMessenger messenger;
+    std::unique_ptr<Shell> shell;
+    frmOrvanta *window = nullptr;
+};
+
 } // namespace
 
 class DesktopOverTdsTest : public QObject {
@@ -51,9 +57,11 @@ private Q_SLOTS:
     void sameReportAndListingAsOnTheDemo_data();
     void sameReportAndListingAsOnTheDemo();
     void connectingWindowWhileTheServerIsSilent();
+    void connectionDroppedInTheReport();
 
 private:
     void writeSettings(const QString &svr, const QString &extra = {});
+    std::unique_ptr<Desk> openReportWindow(const QString &loginConnection);
     Screens session(const QString &loginConnection, const QString &dept, const QString &month);
 
     QTemporaryDir m_dir;
@@ -84,11 +92,12 @@ void DesktopOverTdsTest::writeSettings(const QString &svr, const QString &extra)
                    .toUtf8());
 }
 
-// Empty `loginConnection`: the settings file decides, as on a desk.
-Screens DesktopOverTdsTest::session(const QString &loginConnection, const QString &dept, const QString &month)
+// Empty `loginConnection`: the settings file decides, as on a desk.  The
+// finance manager logs in and opens the report window; null window when that
+// did not work (the messages say why).
+std::unique_ptr<Desk> DesktopOverTdsTest::openReportWindow(const QString &loginConnection)
 {
-    Screens seen;
-    RecordingMessenger messenger;
+    auto desk = std::make_unique<Desk>();
     ShellOptions options;
     if (!loginConnection.isEmpty())
         options.loginConnectionString = [loginConnection] { return loginConnection; };
@@ -96,20 +105,29 @@ Screens DesktopOverTdsTest::session(const QString &loginConnection, const QStrin
     options.reportWindowFactory = orvantaReportWindow;
     options.backgroundPicturePath = QDir::temp().filePath(u"no-such-dir/MDI.BMP"_qs);
     options.sysInfo.programs.clear();
-    Shell shell(messenger, std::move(options));
+    desk->shell = std::make_unique<Shell>(desk->messenger, std::move(options));
+    Shell &shell = *desk->shell;
     shell.start(QString());
     shell.login().TxtUser->setText(QString::fromUtf8(facts::financeManager));
     shell.login().txtPassword->setText(QString::fromUtf8(facts::financeManagerPassword));
     QTest::mouseClick(shell.login().cmdOK, Qt::LeftButton);
-    if (!shell.mainWindow()) {
-        seen.messages = messenger.texts();
-        return seen;
-    }
+    if (!shell.mainWindow())
+        return desk;
     shell.mainWindow()->resize(1024, 768);
     shell.mainWindow()->部门月度Orvanta->trigger();
-    auto *window = qobject_cast<frmOrvanta *>(shell.mainWindow()->reportWindow()->widget());
-    if (!window)
+    desk->window = qobject_cast<frmOrvanta *>(shell.mainWindow()->reportWindow()->widget());
+    return desk;
+}
+
+Screens DesktopOverTdsTest::session(const QString &loginConnection, const QString &dept, const QString &month)
+{
+    Screens seen;
+    const std::unique_ptr<Desk> desk = openReportWindow(loginConnection);
+    frmOrvanta *window = desk->window;
+    if (!window) {
+        seen.messages = desk->messenger.texts();
         return seen;
+    }
     window->yearCombo()->setCurrentText(u"2026"_qs);
     window->monthCombo()->setCurrentText(month);
     window->runStatisticsForNode(findDeptNode(window->departmentNodes(), dept) + 1);
@@ -129,7 +147,7 @@ Screens DesktopOverTdsTest::session(const QString &loginConnection, const QStrin
         seen.formulaLine = window->label3()->text();
         break;
     }
-    seen.messages = messenger.texts();
+    seen.messages = desk->messenger.texts();
     return seen;
 }
 
@@ -191,6 +209,46 @@ void DesktopOverTdsTest::connectingWindowWhileTheServerIsSilent()
     QCOMPARE(messenger.texts().at(1), u"数据库连接失败!"_qs);
     QCOMPARE(exits.size(), 1);
     QVERIFY(!shell.mainWindow());
+}
+
+// The connection breaks during the report run: the message names the step,
+// the window stays and takes the next click, and nothing was written.
+void DesktopOverTdsTest::connectionDroppedInTheReport()
+{
+    // How many statements log-in and report window take, on a server that counts them.
+    int beforeReport = 0;
+    {
+        testing::TdsServer counting;
+        QVERIFY2(counting.start(), qPrintable(counting.error()));
+        writeSettings(counting.address());
+        const std::unique_ptr<Desk> desk = openReportWindow(QString());
+        QVERIFY(desk->window);
+        beforeReport = counting.statementCount();
+        QVERIFY(beforeReport > 0);
+    }
+    testing::TdsServer dropping({u"--drop-after"_qs, QString::number(beforeReport + 4)});
+    QVERIFY2(dropping.start(), qPrintable(dropping.error()));
+    writeSettings(dropping.address());
+    const std::unique_ptr<Desk> desk = openReportWindow(QString());
+    frmOrvanta *window = desk->window;
+    QVERIFY(window);
+    QCOMPARE(desk->messenger.texts(), QStringList());
+    window->yearCombo()->setCurrentText(u"2026"_qs);
+    window->monthCombo()->setCurrentText(u"01"_qs);
+    const int node = findDeptNode(window->departmentNodes(), u"0101"_qs) + 1;
+    window->runStatisticsForNode(node);
+    QCOMPARE(desk->messenger.texts().size(), 1);
+    const QString said = desk->messenger.texts().first();
+    QVERIFY2(said.contains(u"报表统计未完成："_qs) && said.contains(u"时出错"_qs), qPrintable(said));
+    QVERIFY2(said.contains(u"连接中断"_qs), qPrintable(said));
+    QVERIFY(window->isVisible());
+
+    // The next click is taken and answered the same way.
+    window->monthCombo()->setCurrentText(u"02"_qs);
+    window->runStatisticsForNode(node);
+    QCOMPARE(desk->messenger.texts().size(), 2);
+    QVERIFY(window->isVisible());
+    QCOMPARE(dropping.refusedStatements(), QStringList());
 }
 
 QTEST_MAIN(DesktopOverTdsTest)
