@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QProgressBar>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -28,6 +29,14 @@ std::unique_ptr<QWidget> connectingWindow(const QString &target)
                              window.get());
     label->setObjectName(QStringLiteral("connectingText"));
     layout->addWidget(label);
+    // Moving, so that a long login does not look like a hung program.
+    auto *busy = new QProgressBar(window.get());
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    layout->addWidget(busy);
+    layout->setContentsMargins(24, 18, 24, 18);
+    layout->setSpacing(12);
+    window->setMinimumWidth(380);
     window->adjustSize();
     return window;
 }
