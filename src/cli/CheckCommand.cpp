@@ -108,25 +108,21 @@ QStringList checkTables(Database &db, int *columnsChecked)
 
 } // namespace
 
-int runCheckCommand(CliContext &context, const QStringList &args)
+int runCheckCommand(CliContext &context)
 {
     QTextStream &out = context.out;
-    if (!args.isEmpty()) {
-        context.err << "usage: kestrova-report [--db CONN] check\n";
-        return 2;
-    }
-
-    if (context.dbOption.isEmpty()) {
+    const QString dbOption = context.command.value(QStringLiteral("db"));
+    if (dbOption.isEmpty()) {
         const DbSettings settings = readDbSettings();
         if (!printSettings(out, settings)) {
             out << "\n" << missingSettingsFileText(settings.settingsFile) << "\n";
-            return 1;
+            return ExitRunFailed;
         }
         for (const QString &notice : settings.notices)
             out << "注意：" << notice << "\n";
         out << "连接字符串：" << maskedConnectionString(Connector::connectionStringFromSettings(settings)) << "\n";
     } else {
-        out << "连接来自 --db（不读设置文件）：" << maskedConnectionString(context.dbOption) << "\n";
+        out << "连接来自 --db（不读设置文件）：" << maskedConnectionString(dbOption) << "\n";
     }
 
     QElapsedTimer timer;
@@ -138,7 +134,7 @@ int runCheckCommand(CliContext &context, const QStringList &args)
         out << "连接：失败，用时 " << QString::number(timer.elapsed() / 1000.0, 'f', 2) << " 秒\n"
             << e.description() << "\n\n"
             << "请按上面的说明改正设置（或 --db 的连接字符串）后再运行 kestrova-report check。\n";
-        return 1;
+        return ExitRunFailed;
     }
     out << "连接：成功，用时 " << QString::number(timer.elapsed() / 1000.0, 'f', 2) << " 秒\n";
 
@@ -157,7 +153,7 @@ int runCheckCommand(CliContext &context, const QStringList &args)
     if (problems.isEmpty()) {
         out << "表和列：" << demo::schemaTables().size() << " 个表、" << columns << " 列，程序读取的都在。\n";
         out << "检查通过。\n";
-        return 0;
+        return ExitSuccess;
     }
     out << "表和列：\n";
     for (const QString &problem : problems)
@@ -165,7 +161,7 @@ int runCheckCommand(CliContext &context, const QStringList &args)
     out << "\n发现 " << problems.size()
         << " 个问题：程序读取这些表和列，缺少时报表无法统计。请确认设置中的 DBname 指向公司的管理数据库，"
            "并且这个登录名有读取这些表的权限。\n";
-    return 1;
+    return ExitRunFailed;
 }
 
 } // namespace kestrova::cli
