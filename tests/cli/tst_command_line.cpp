@@ -277,7 +277,7 @@ private Q_SLOTS:
         QTest::newRow("--version") << QStringList{"--version"} << 0 << "kestrova-report " KESTROVA_VERSION_TEXT "\n"
                                    << "";
         QTest::newRow("usage error") << QStringList{"report", "--year=2026"} << 2 << ""
-                                     << "usage: kestrova-report [--db CONN] report --dept CODE";
+                                     << "usage: kestrova-report [--db CONN] [--log-sql FILE] report --dept CODE";
         QTest::newRow("no command") << QStringList{} << 2 << "" << "More: kestrova-report --help";
         QTest::newRow("run failure") << QStringList{"--db", "/nonexistent/x.db", "sql", "select 1"} << 1 << ""
                                      << "/nonexistent/x.db";
