@@ -28,6 +28,7 @@ private Q_SLOTS:
     void detailsSameAsDemo();
     void batchSameAsDemo_data();
     void batchSameAsDemo();
+    void statementLogMatchesTheWire();
 
 private:
     void addForms();
@@ -262,6 +263,30 @@ void TdsCliTest::batchSameAsDemo()
     QVERIFY2(!fromTds.isEmpty(), qPrintable(error));
     QCOMPARE(fromTds.value(u"sheets"_qs), fromDemo.value(u"sheets"_qs));
     QVERIFY(fromTds.value(u"data"_qs) == fromDemo.value(u"data"_qs));
+}
+
+// --log-sql writes one line per statement the server received, the statement
+// written as the server's own log writes it (line breaks escaped alike).
+void TdsCliTest::statementLogMatchesTheWire()
+{
+    const QString log = m_dir.filePath(u"sql.log"_qs);
+    const int before = int(m_server.logLines().filter(u"\tstatement\t"_qs).size());
+    const ToolRun run = tdsRun(u"oledb"_qs, {u"--log-sql"_qs, log, u"report"_qs, u"--dept"_qs, u"010501"_qs,
+                                             u"--year"_qs, u"2026"_qs, u"--month"_qs, u"01"_qs});
+    QCOMPARE(run.code, 0);
+    QStringList received;
+    for (const QString &line : m_server.logLines().filter(u"\tstatement\t"_qs).mid(before))
+        received << line.section(QLatin1Char('\t'), 3);
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList logged;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        logged << line.section(u"  "_qs, 3);
+    QVERIFY(received.size() > 10);
+    // A statement opened while another is read is logged when it is done.
+    received.sort();
+    logged.sort();
+    QCOMPARE(logged, received);
 }
 
 QTEST_GUILESS_MAIN(TdsCliTest)
