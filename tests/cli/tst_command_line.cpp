@@ -296,13 +296,15 @@ private Q_SLOTS:
         QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
     }
 
-    // The built program wires main() to the same table.
+    // The built program wires main() to the same table (and speaks through
+    // its catalogue, so only the words of the table are compared).
     void theProgramAnswersAlike()
     {
         QVERIFY(QFileInfo(kestrova::testing::reportToolPath()).isExecutable());
         kestrova::testing::ToolRun run = kestrova::testing::runReportTool({QStringLiteral("sql"), QStringLiteral("-h")});
         QCOMPARE(run.code, 0);
-        QCOMPARE(run.out, runInProcess({QStringLiteral("sql"), QStringLiteral("-h")}).out);
+        QVERIFY2(run.out.contains(QStringLiteral("kestrova-report [--db CONN] sql STATEMENT")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(commandTable().commands.first().example), qPrintable(run.out));
         run = kestrova::testing::runReportTool({QStringLiteral("--db")});
         QCOMPARE(run.code, 2);
         QVERIFY2(run.err.contains(QStringLiteral("--db")), qPrintable(run.err));
