@@ -5,7 +5,10 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrova)
 set(CPACK_PACKAGE_VENDOR "Kestrova")
-set(CPACK_PACKAGE_CONTACT "Kestrova maintainers <kestrova@localhost>")
+# The site that builds the package names itself here (and in the changelog).
+set(KESTROVA_PACKAGE_MAINTAINER "Kestrova maintainers <kestrova@example.com>" CACHE STRING
+    "Maintainer of the Debian package: Name <address>")
+set(CPACK_PACKAGE_CONTACT "${KESTROVA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "monthly operating report of a property-management company")
 set(CPACK_PACKAGE_DESCRIPTION
   "Kestrova produces a department's monthly operating report (月度Orvanta) from
@@ -37,11 +40,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian's documentation files: the copyright and a compressed changelog.
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright DESTINATION ${doc_dir})
+configure_file(${PROJECT_SOURCE_DIR}/data/debian/changelog.in ${CMAKE_BINARY_DIR}/changelog.Debian @ONLY)
 set(changelog_gz ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
 add_custom_command(
   OUTPUT ${changelog_gz}
-  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/data/debian/changelog > ${changelog_gz}
-  DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog)
+  COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/changelog.Debian > ${changelog_gz}
+  DEPENDS ${CMAKE_BINARY_DIR}/changelog.Debian)
 add_custom_target(kestrova-debian-changelog ALL DEPENDS ${changelog_gz})
 install(FILES ${changelog_gz} DESTINATION ${doc_dir})
 

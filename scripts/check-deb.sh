@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-deb}
-deb=$(realpath "$(bash scripts/build-deb.sh "$dir" | tail -n 1)")
+built=$(bash scripts/build-deb.sh "$dir")
+deb=$(realpath "$built")
 echo "check-deb: $deb"
 if dpkg-query -W -f='${Status}' kestrova 2>/dev/null | grep -q 'ok installed'; then
   echo "check-deb: kestrova is installed already; remove it first" >&2
@@ -22,7 +23,7 @@ trap 'remove; rm -rf "$work"' EXIT
 fail() { echo "check-deb: $*" >&2; exit 1; }
 
 echo "check-deb: lintian"
-lintian --fail-on error --suppress-tags-from-file data/debian/lintian-explained "$deb"
+lintian --allow-root --fail-on error "$deb"
 
 echo "check-deb: apt install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null

@@ -5,6 +5,7 @@
 
 #include "ReportTool.h"
 
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -125,6 +126,15 @@ private Q_SLOTS:
         const kestrova::testing::ToolRun run = kestrova::testing::runReportTool(args);
         QCOMPARE(run.code, code);
         QVERIFY2((run.out + run.err).contains(says), qPrintable(run.out + run.err));
+    }
+
+    // The desktop program's message boxes say 是/否 through Qt's own catalogue.
+    void qtsOwnTextsInChinese()
+    {
+        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+            QSKIP("Qt's catalogues (qt6-translations-l10n) are not installed");
+        QVERIFY(kestrova::installQtChineseCatalogue(*QCoreApplication::instance()));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
     }
 
     // Another language's catalogue would be chosen by the user's locale; the

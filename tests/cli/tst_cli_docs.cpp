@@ -3,6 +3,8 @@
 #include "cli/CliDocs.h"
 #include "cli/Commands.h"
 
+#include "ReportTool.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -29,11 +31,8 @@ bool writeText(const QString &path, const QString &text)
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
 }
 
-struct Rendered {
-    int code = -1;
-    QString out;
-    QString err;
-};
+// The exit status and both streams, as a run of the tool gives them.
+using Rendered = kestrova::testing::ToolRun;
 
 // man -l with warnings on, as a reader's terminal would show the page.
 Rendered renderManPage(const QString &path)

@@ -50,15 +50,10 @@ QStringList shellWords(const QString &line)
     return words;
 }
 
-struct InProcessRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-InProcessRun runInProcess(const QStringList &args)
+// runTool as main() calls it, the streams caught in strings.
+kestrova::testing::ToolRun runInProcess(const QStringList &args)
 {
-    InProcessRun run;
+    kestrova::testing::ToolRun run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
     run.code = runTool(args, out, err);
@@ -290,7 +285,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        const InProcessRun run = runInProcess(args);
+        const kestrova::testing::ToolRun run = runInProcess(args);
         QCOMPARE(run.code, code);
         QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.contains(out), qPrintable(run.out));
         QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
