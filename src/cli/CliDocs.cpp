@@ -31,13 +31,14 @@ QString sentence(const char *help)
     return text;
 }
 
+// ".BI \-\-dept " CODE"": the name bold, the value italic.
 QString optionTerm(const OptionSpec &option)
 {
-    QString term = QStringLiteral(".BI \\-\\-") + QLatin1String(option.name);
+    const QString name = QStringLiteral("\\-\\-") + QLatin1String(option.name);
     if (option.isFlag())
-        return QStringLiteral(".B \\-\\-") + QLatin1String(option.name);
-    term += QStringLiteral(" \" ") + QLatin1String(option.valueName) + (option.list ? QStringLiteral(" ...\"") : QStringLiteral("\""));
-    return term;
+        return QStringLiteral(".B ") + name;
+    return QStringLiteral(".BI ") + name + QStringLiteral(" \" ") + QLatin1String(option.valueName)
+        + (option.list ? QStringLiteral(" ...\"") : QStringLiteral("\""));
 }
 
 QString optionItems(const QList<OptionSpec> &options)
@@ -53,25 +54,11 @@ QString optionItems(const QList<OptionSpec> &options)
     return out;
 }
 
-QString commandSynopsis(const CommandSpec &command)
-{
-    QStringList parts{command.name()};
-    for (const ArgumentSpec &argument : command.arguments)
-        parts.append(QLatin1String(argument.name));
-    for (const OptionSpec &option : command.options) {
-        QString form = QStringLiteral("--") + QLatin1String(option.name);
-        if (!option.isFlag())
-            form += QLatin1Char(' ') + QLatin1String(option.valueName) + (option.list ? QStringLiteral(" ...") : QString());
-        parts.append(option.required ? form : QLatin1Char('[') + form + QLatin1Char(']'));
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
 QString commandSections(const CommandTable &table)
 {
     QString out;
     for (const CommandSpec &command : table.commands) {
-        out += QStringLiteral(".SS \"") + troff(commandSynopsis(command)) + QStringLiteral("\"\n");
+        out += QStringLiteral(".SS \"") + troff(commandForm(command)) + QStringLiteral("\"\n");
         out += troff(sentence(command.summary)) + QLatin1Char('\n');
         for (const ArgumentSpec &argument : command.arguments)
             out += QStringLiteral(".TP\n.I ") + QLatin1String(argument.name) + QLatin1Char('\n')
