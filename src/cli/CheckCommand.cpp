@@ -1,6 +1,7 @@
 // `kestrova-report check`: everything an administrator needs to see when the
 // program does not reach its database, in the order things can go wrong:
 // the settings file, the connection string, the login, the server, the tables.
+#include "cli/CliText.h"
 #include "cli/Commands.h"
 
 #include "core/database/Connection.h"
@@ -18,12 +19,13 @@ namespace {
 
 QString shownValue(const QString &value)
 {
-    return value.isEmpty() ? QStringLiteral("（空）") : value;
+    return value.isEmpty() ? CliText::tr("(empty)") : value;
 }
 
 QString shownTimeout(const QString &value, int fallback)
 {
-    return value.trimmed().isEmpty() ? QStringLiteral("（未设置：%1 秒）").arg(fallback) : value.trimmed() + QStringLiteral(" 秒");
+    return value.trimmed().isEmpty() ? CliText::tr("(not set: %1 s)").arg(fallback)
+                                     : CliText::tr("%1 s").arg(value.trimmed());
 }
 
 // Prints the settings; false when there is no settings file at all.
@@ -32,14 +34,16 @@ bool printSettings(QTextStream &out, const DbSettings &s)
     const QString systemFile = QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Kestrova2011"),
                                          QStringLiteral("Kestrova2011"))
                                    .fileName();
-    out << "设置文件：" << s.settingsFile << (s.settingsFileFound ? "" : "（不存在）") << "\n";
-    out << "  查找位置：" << s.settingsFile << "，其次 " << systemFile << "\n";
+    out << (s.settingsFileFound ? CliText::tr("settings file: %1").arg(s.settingsFile)
+                                : CliText::tr("settings file: %1 (not there)").arg(s.settingsFile))
+        << "\n";
+    out << "  " << CliText::tr("looked for: %1, then %2").arg(s.settingsFile, systemFile) << "\n";
     if (!s.settingsFileFound)
         return false;
     out << "  [DBConfig]\n";
     out << "  Svr=" << shownValue(s.Svr) << "\n";
     out << "  UID=" << shownValue(s.UID) << "\n";
-    out << "  PWD=" << (s.PWD.isEmpty() ? QStringLiteral("（空）") : QStringLiteral("********")) << "\n";
+    out << "  PWD=" << (s.PWD.isEmpty() ? CliText::tr("(empty)") : QStringLiteral("********")) << "\n";
     out << "  DBname=" << shownValue(s.DBname) << "\n";
     out << "  LoginTimeout=" << shownTimeout(s.LoginTimeout, DbTimeouts::DefaultLoginSeconds) << "\n";
     out << "  QueryTimeout=" << shownTimeout(s.QueryTimeout, DbTimeouts::DefaultQuerySeconds) << "\n";
@@ -66,8 +70,8 @@ ServerFacts serverFacts(Database &db)
     try {
         auto rs = db.open(QStringLiteral("select sqlite_version() as 版本"));
         if (!rs->eof())
-            return {QStringLiteral("SQLite ") + rs->text(QStringLiteral("版本")) + QStringLiteral("（嵌入式数据库）"),
-                    QString(), QString()};
+            return {CliText::tr("SQLite %1 (embedded database)").arg(rs->text(QStringLiteral("版本"))), QString(),
+                    QString()};
     } catch (const DbError &) {
     }
     return {};
@@ -90,8 +94,8 @@ QStringList checkTables(Database &db, int *columnsChecked)
             for (int i = 0; i < rs->fieldCount(); ++i)
                 present.insert(rs->fieldName(i).toLower());
         } catch (const DbError &e) {
-            problems << (isMissingTable(e) ? QStringLiteral("缺少表 %1").arg(table.name)
-                                           : QStringLiteral("无法读取表 %1：%2").arg(table.name, e.description()));
+            problems << (isMissingTable(e) ? CliText::tr("table %1 is missing").arg(table.name)
+                                           : CliText::tr("table %1 cannot be read: %2").arg(table.name, e.description()));
             continue;
         }
         QStringList missing;
@@ -101,7 +105,7 @@ QStringList checkTables(Database &db, int *columnsChecked)
                 missing << column.name;
         }
         if (!missing.isEmpty())
-            problems << QStringLiteral("表 %1 缺少列 %2").arg(table.name, missing.join(QStringLiteral("、")));
+            problems << CliText::tr("table %1 lacks the columns %2").arg(table.name, missing.join(QStringLiteral(", ")));
     }
     return problems;
 }
@@ -119,10 +123,13 @@ int runCheckCommand(CliContext &context)
             return ExitRunFailed;
         }
         for (const QString &notice : settings.notices)
-            out << "注意：" << notice << "\n";
-        out << "连接字符串：" << maskedConnectionString(Connector::connectionStringFromSettings(settings)) << "\n";
+            out << CliText::tr("note: %1").arg(notice) << "\n";
+        out << CliText::tr("connection string: %1")
+                   .arg(maskedConnectionString(Connector::connectionStringFromSettings(settings)))
+            << "\n";
     } else {
-        out << "连接来自 --db（不读设置文件）：" << maskedConnectionString(dbOption) << "\n";
+        out << CliText::tr("connection from --db (the settings file is not read): %1").arg(maskedConnectionString(dbOption))
+            << "\n";
     }
 
     QElapsedTimer timer;
@@ -131,36 +138,46 @@ int runCheckCommand(CliContext &context)
     try {
         db = openCliDatabase(context);
     } catch (const DbError &e) {
-        out << "连接：失败，用时 " << QString::number(timer.elapsed() / 1000.0, 'f', 2) << " 秒\n"
+        out << CliText::tr("login: failed after %1 s").arg(timer.elapsed() / 1000.0, 0, 'f', 2) << "\n"
             << e.description() << "\n\n"
-            << "请按上面的说明改正设置（或 --db 的连接字符串）后再运行 kestrova-report check。\n";
+            << CliText::tr("Correct the settings (or the --db connection string) as said above, then run "
+                           "kestrova-report check again.")
+            << "\n";
         return ExitRunFailed;
     }
-    out << "连接：成功，用时 " << QString::number(timer.elapsed() / 1000.0, 'f', 2) << " 秒\n";
+    out << CliText::tr("login: succeeded in %1 s").arg(timer.elapsed() / 1000.0, 0, 'f', 2) << "\n";
 
     const ServerFacts facts = serverFacts(*db);
-    out << "服务器版本：" << shownValue(facts.version) << "\n";
+    out << CliText::tr("server version: %1").arg(shownValue(facts.version)) << "\n";
     if (!facts.database.isEmpty())
-        out << "数据库：" << facts.database << "\n";
+        out << CliText::tr("database: %1").arg(facts.database) << "\n";
     if (!facts.collation.isEmpty()) {
-        out << "排序规则：" << facts.collation << "\n";
+        out << CliText::tr("collation: %1").arg(facts.collation) << "\n";
         if (!facts.collation.startsWith(QLatin1String("Chinese"), Qt::CaseInsensitive))
-            out << "注意：排序规则不是中文的；语句中的非 Unicode 中文字面量（如 '收入预算'）可能比较不上。\n";
+            out << CliText::tr("note: the collation is not a Chinese one; the statements' non-Unicode Chinese "
+                               "literals (such as '收入预算') may not compare equal.")
+                << "\n";
     }
 
     int columns = 0;
     const QStringList problems = checkTables(*db, &columns);
     if (problems.isEmpty()) {
-        out << "表和列：" << demo::schemaTables().size() << " 个表、" << columns << " 列，程序读取的都在。\n";
-        out << "检查通过。\n";
+        out << CliText::tr("tables and columns: all %1 tables and %2 columns the program reads are there.")
+                   .arg(demo::schemaTables().size())
+                   .arg(columns)
+            << "\n";
+        out << CliText::tr("Check passed.") << "\n";
         return ExitSuccess;
     }
-    out << "表和列：\n";
+    out << CliText::tr("tables and columns:") << "\n";
     for (const QString &problem : problems)
         out << "  " << problem << "\n";
-    out << "\n发现 " << problems.size()
-        << " 个问题：程序读取这些表和列，缺少时报表无法统计。请确认设置中的 DBname 指向公司的管理数据库，"
-           "并且这个登录名有读取这些表的权限。\n";
+    out << "\n"
+        << CliText::tr("%1 problems found: the program reads these tables and columns and cannot compute the report "
+                       "without them. Make sure DBname in the settings names the company's management database and "
+                       "that this login may read these tables.")
+               .arg(problems.size())
+        << "\n";
     return ExitRunFailed;
 }
 

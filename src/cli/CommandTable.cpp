@@ -132,14 +132,6 @@ CommandTable buildTable()
                                               "statement); the same as KESTROVA_SQL_LOG=FILE")},
     };
 
-    CommandSpec check;
-    check.words = {QStringLiteral("check")};
-    check.summary = QT_TRANSLATE_NOOP("CliText", "check settings, login, server and tables; say what to do about a "
-                                                 "problem");
-    check.example = QStringLiteral("kestrova-report check");
-    check.run = runCheckCommand;
-    table.commands.append(check);
-
     CommandSpec sql;
     sql.words = {QStringLiteral("sql")};
     sql.summary = QT_TRANSLATE_NOOP("CliText", "run one statement and print its rows as TSV, the header first");
@@ -210,6 +202,14 @@ CommandTable buildTable()
     batch.example = QStringLiteral("kestrova-report --db demo batch --year 2026 --month 03 --xlsx month-end.xlsx");
     batch.run = runBatchCommand;
     table.commands.append(batch);
+
+    CommandSpec check;
+    check.words = {QStringLiteral("check")};
+    check.summary = QT_TRANSLATE_NOOP("CliText", "check settings, login, server and tables; say what to do about a "
+                                                 "problem");
+    check.example = QStringLiteral("kestrova-report check");
+    check.run = runCheckCommand;
+    table.commands.append(check);
 
     CommandSpec demoCreate;
     demoCreate.words = {QStringLiteral("demo"), QStringLiteral("create")};

@@ -17,7 +17,7 @@ std::unique_ptr<Database> openCliDatabase(const CliContext &context)
         const DbSettings settings = readDbSettings();
         if (!settings.settingsFileFound)
             throw DbError(missingSettingsFileText(settings.settingsFile)
-                          + QStringLiteral("\n（kestrova-report 用 --db demo 使用演示公司数据。）"));
+                          + QLatin1Char('\n') + CliText::tr("(kestrova-report runs on the demo company with --db demo.)"));
         try {
             return openDatabase(Connector::connectionStringFromSettings(settings));
         } catch (const DbError &e) {

@@ -61,7 +61,7 @@ void CheckCommandTest::check_data()
     QTest::addColumn<QStringList>("said");
 
     QTest::newRow("demo") << u"--db demo"_qs << QString() << 0
-                          << QStringList{u"服务器版本：SQLite"_qs, u"程序读取的都在"_qs, u"检查通过"_qs};
+                          << QStringList{u"服务器版本：SQLite"_qs, u"列都在。"_qs, u"检查通过"_qs};
     QTest::newRow("SQL Server") << m_server.address() << testing::TdsPassword << 0
                                 << QStringList{u"设置文件："_qs, u"查找位置："_qs, u"PWD=********"_qs,
                                                u"Password=********;"_qs, u"连接：成功，用时"_qs,

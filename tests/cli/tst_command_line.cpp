@@ -298,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(kestrova::testing::reportToolPath()).isExecutable());
         kestrova::testing::ToolRun run = kestrova::testing::runReportTool({QStringLiteral("sql"), QStringLiteral("-h")});
         QCOMPARE(run.code, 0);
-        QVERIFY2(run.out.contains(QStringLiteral("kestrova-report [--db CONN] sql STATEMENT")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("kestrova-report [--db CONN] [--log-sql FILE] sql STATEMENT")), qPrintable(run.out));
         QVERIFY2(run.out.contains(commandTable().commands.first().example), qPrintable(run.out));
         run = kestrova::testing::runReportTool({QStringLiteral("--db")});
         QCOMPARE(run.code, 2);
