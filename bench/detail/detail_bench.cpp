@@ -8,7 +8,7 @@
 //     once, nothing else;
 //   - the width fitting alone: every cell measured in the font, as the text
 //     describes it, against the measurement of each distinct text once.
-#include "../BenchTiming.h"
+#include "BenchSupport.h"
 #include "core/listing/DetailListing.h"
 #include "core/listing/DetailListingSql.h"
 #include "core/report/StatisticsRun.h"
@@ -36,7 +36,6 @@
 #include <vector>
 
 using namespace kestrova;
-
 using kestrova::bench::medianMs;
 
 namespace {

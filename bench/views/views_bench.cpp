@@ -12,7 +12,7 @@
 #include "core/views/ViewRun.h"
 #include "demo/DemoGenerator.h"
 
-#include "../BenchTiming.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+#include "cli/CliText.h"
 #include "cli/CommandSupport.h"
 #include "cli/DepartmentReport.h"
 
@@ -5,7 +6,6 @@
 #include "core/views/TrendView.h"
 #include "core/views/ViewGrid.h"
 #include "core/views/ViewRun.h"
-#include "core/workbook/CliXlsxOption.h"
 #include "gui/charts/TrendChart.h"
 
 #include <QSize>
@@ -27,7 +27,7 @@ int writeChartPng(CliContext &context, const DepartmentReport &report, const Gri
         reportCliProblem(context, QStringLiteral("图片无法保存到 %1").arg(png));
         return ExitRunFailed;
     }
-    context.err << "kestrova-report: wrote " << png << "\n";
+    context.err << "kestrova-report: " << CliText::tr("wrote the picture %1").arg(png) << "\n";
     return ExitSuccess;
 }
 

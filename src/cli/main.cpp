@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "core/common/Catalogues.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
                                                                : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kestrova-report"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
+    kestrova::installProgramCatalogue(*app, QStringLiteral("kestrova-report"));
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -5,6 +5,7 @@
 #include "core/views/TrendView.h"
 #include "core/views/ViewRun.h"
 #include "core/workbook/ExportError.h"
+#include "core/workbook/ExportPeriod.h"
 #include "core/workbook/SheetName.h"
 #include "core/workbook/XlsxWorkbook.h"
 
@@ -61,6 +62,12 @@ void addTrendChart(ViewSheet &sheet, const AccountTrend &t)
 }
 
 } // namespace
+
+QString viewPeriodLine(const ViewResult &result, const QString &year, const QString &month)
+{
+    const QString line = exportPeriodLine(year, month);
+    return result.note.isEmpty() ? line : line + QStringLiteral("  ") + result.note;
+}
 
 ViewSheet buildViewSheet(const ViewSheetRequest &request)
 {

@@ -32,6 +32,9 @@ struct ViewSheetRequest {
     QDate today = QDate::currentDate();
 };
 
+// The period line of a view's export: the report's, then the view's note.
+QString viewPeriodLine(const ViewResult &result, const QString &year, const QString &month);
+
 // Throws ExportError (also when the chart's account is not in the view).
 ViewSheet buildViewSheet(const ViewSheetRequest &request);
 

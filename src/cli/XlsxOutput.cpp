@@ -1,26 +1,17 @@
-#include "core/workbook/CliXlsxOption.h"
+#include "cli/XlsxOutput.h"
 
+#include "cli/CliText.h"
 #include "core/workbook/ExportError.h"
+#include "core/workbook/ExportPeriod.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/GridExport.h"
 #include "core/workbook/ViewExport.h"
-#include "core/grid/GridModel.h"
 #include "core/views/ViewRun.h"
+#include "core/grid/GridModel.h"
 
 #include <QTextStream>
 
-namespace kestrova {
-
-QString exportPeriodLine(const QString &year, const QString &month)
-{
-    return QStringLiteral("统计年月:") + year + month;
-}
-
-QString viewPeriodLine(const ViewResult &result, const QString &year, const QString &month)
-{
-    const QString line = exportPeriodLine(year, month);
-    return result.note.isEmpty() ? line : line + QStringLiteral("  ") + result.note;
-}
+namespace kestrova::cli {
 
 int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QString &defaultSheet,
                     const QString &title, const QString &period, QTextStream &err)
@@ -38,7 +29,7 @@ int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QS
         err << "kestrova-report: " << QStringLiteral("输出到Execl失败: ") << e.description() << "\n";
         return 1;
     }
-    err << "kestrova-report: wrote worksheet " << request.sheetName << " of " << option.file << "\n";
+    err << "kestrova-report: " << CliText::tr("wrote worksheet %1 of %2").arg(request.sheetName, option.file) << "\n";
     return 0;
 }
 
@@ -74,8 +65,8 @@ int writeViewGridForCli(const CliXlsxOption &option, ViewKind kind, const ViewRe
         err << "kestrova-report: " << QStringLiteral("输出到Execl失败: ") << e.description() << "\n";
         return 1;
     }
-    err << "kestrova-report: wrote worksheet " << sheet << " of " << option.file << "\n";
+    err << "kestrova-report: " << CliText::tr("wrote worksheet %1 of %2").arg(sheet, option.file) << "\n";
     return 0;
 }
 
-} // namespace kestrova
+} // namespace kestrova::cli
