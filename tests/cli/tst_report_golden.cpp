@@ -98,8 +98,8 @@ private Q_SLOTS:
 
     void perAccountStatementsGiveTheSameReport()
     {
-        // The demo's every department and a few months: reading the invoice
-        // lines once must give exactly what one statement per account gives.
+        // A few departments and months of the demo: the set-based read gives
+        // exactly what the statements as written give.
         auto db = openDatabase(QStringLiteral("Provider=SQLite;Data Source=") + demoPath);
         RecordingMessenger messages;
         for (const QString &dept : {QStringLiteral("010501"), QStringLiteral("0101"), QStringLiteral("010602")}) {
@@ -108,7 +108,7 @@ private Q_SLOTS:
                 GridModel perAccount;
                 runReportForDepartment(*db, dept, QStringLiteral("2026"), month, once, messages);
                 runReportForDepartment(*db, dept, QStringLiteral("2026"), month, perAccount, messages,
-                                       RunOptions{IncomeQueries::PerAccount});
+                                       RunOptions{StatementPath::Literal, nullptr});
                 QCOMPARE(reportGridTsv(once), reportGridTsv(perAccount));
             }
         }

@@ -117,41 +117,39 @@ QString executionAmountsSql(const ReportPeriod &period, const QString &plan, con
         + QStringLiteral("' ORDER BY 预算详细.序");
 }
 
+void writeExecutedAmount(GridModel &grid, int row, const QString &code, int amountColumn, const QString &kind,
+                         double income, double e, double f, double p, double w)
+{
+    // Row 0 is the header; a NULL or stray 序 must not overwrite it or
+    // another account's figures.
+    if (row < 1 || row >= grid.Rows())
+        throw GridRowOutOfRange{code, row, grid.Rows()};
+    if (kind == kOnBehalfKind)
+        grid.setTextMatrix(row, amountColumn, formatNumber(income - (e + p + f + w), NumberPattern::Hash0Dot00));
+    else if (kind == kIncomeKind)
+        grid.setTextMatrix(row, amountColumn, formatNumber(income - e - f - p - w, NumberPattern::Hash0Dot00));
+    else if (kind == kExpenseKind)
+        grid.setTextMatrix(row, amountColumn, formatNumber(e + f + p - income + w, NumberPattern::Hash0Dot00));
+    grid.setTextMatrix(row, ReportColumn::Remark, kind);
+}
+
 void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
-                      const QString &dept, AmountVariant variant, IncomeQueries incomeQueries)
+                      const QString &dept, AmountVariant variant)
 {
     const int amountColumn = variant == AmountVariant::Monthly ? ReportColumn::Monthly : ReportColumn::YearToDate;
-    InvoiceLinesOfPeriod lines;
-    if (incomeQueries == IncomeQueries::LinesOnce)
-        lines.load(db, dept, period, variant);
     auto rs = db.open(executionAmountsSql(period, plan, dept, variant));
     grid.setVisible(false);
     for (; !rs->eof(); rs->moveNext()) {
         const QString code = rs->text(QStringLiteral("科目代码"));
         const int row = int(rs->number(QStringLiteral("序")));
-        // Row 0 is the header; a NULL or stray 序 must not overwrite it or
-        // another account's figures.
         if (row < 1 || row >= grid.Rows())
             throw GridRowOutOfRange{code, row, grid.Rows()};
-
         const QString kind = rs->text(QStringLiteral("数据来源"));
-        IncomeAccount account{code, kind, rs->isNull(QStringLiteral("公式"))};
-        const double income =
-            invoiceIncome(db, account, dept, period, variant,
-                          incomeQueries == IncomeQueries::LinesOnce ? &lines : nullptr)
-                .toDouble();
-        const double e = rs->number(QStringLiteral("执行1"));
-        const double f = rs->number(QStringLiteral("分摊1"));
-        const double p = rs->number(QStringLiteral("人事1"));
-        const double w = rs->number(QStringLiteral("物资1"));
-
-        if (kind == kOnBehalfKind)
-            grid.setTextMatrix(row, amountColumn, formatNumber(income - (e + p + f + w), NumberPattern::Hash0Dot00));
-        else if (kind == kIncomeKind)
-            grid.setTextMatrix(row, amountColumn, formatNumber(income - e - f - p - w, NumberPattern::Hash0Dot00));
-        else if (kind == kExpenseKind)
-            grid.setTextMatrix(row, amountColumn, formatNumber(e + f + p - income + w, NumberPattern::Hash0Dot00));
-        grid.setTextMatrix(row, ReportColumn::Remark, kind);
+        const IncomeAccount account{code, kind, rs->isNull(QStringLiteral("公式"))};
+        const double income = invoiceIncome(db, account, dept, period, variant).toDouble();
+        writeExecutedAmount(grid, row, code, amountColumn, kind, income, rs->number(QStringLiteral("执行1")),
+                            rs->number(QStringLiteral("分摊1")), rs->number(QStringLiteral("人事1")),
+                            rs->number(QStringLiteral("物资1")));
     }
     grid.setVisible(true);
 }

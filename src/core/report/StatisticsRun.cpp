@@ -1,6 +1,7 @@
 #include "core/report/StatisticsRun.h"
 
 #include "core/report/AccountKind.h"
+#include "core/report/DepartmentFigures.h"
 #include "core/report/DeptTree.h"
 #include "core/report/ExecutionAmounts.h"
 #include "core/formula/FormulaEvaluator.h"
@@ -15,6 +16,8 @@
 #include "core/grid/ReportGridLayout.h"
 
 #include <QVector>
+
+#include <optional>
 
 #include <stdexcept>
 
@@ -197,6 +200,48 @@ void writeRemarks(GridModel &grid)
     }
 }
 
+// The two amount columns, from the set-based read (made once, when the month
+// is written) or from the statements as written.
+class ExecutedAmounts {
+public:
+    ExecutedAmounts(Database &db, const RunOptions &options, const ReportPeriod &period, const QString &plan,
+                    const QString &dept)
+        : m_db(db), m_options(options), m_period(period), m_plan(plan), m_dept(dept) {}
+
+    void write(GridModel &grid, AmountVariant variant)
+    {
+        if (m_options.statements == StatementPath::SetBased && !m_read) {
+            m_read = true;
+            m_figures = figures();
+        }
+        if (m_figures && !m_figures->useStatements)
+            writeDepartmentFigures(grid, *m_figures, variant);
+        else
+            executionAmounts(m_db, grid, m_period, m_plan, m_dept, variant);
+    }
+
+private:
+    std::optional<DepartmentFigures> figures() const
+    {
+        if (m_options.shared) {
+            if (const DepartmentFigures *shared = m_options.shared->find(m_plan, m_dept))
+                return *shared;
+        }
+        const auto read = readDepartmentFigures(m_db, {FiguresRun{m_plan, m_dept}}, m_period);
+        if (!read)
+            return std::nullopt;
+        return read->value(0);
+    }
+
+    Database &m_db;
+    const RunOptions &m_options;
+    const ReportPeriod &m_period;
+    const QString &m_plan;
+    const QString &m_dept;
+    bool m_read = false;
+    std::optional<DepartmentFigures> m_figures;
+};
+
 // Whatever happened, the user gets a grid that is shown and repaints.
 void restoreGrid(GridModel &grid)
 {
@@ -304,9 +349,10 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
         grid.setTag(plan);
         result.planNumber = plan;
 
-        runStep(QStringLiteral("计算月度执行数"), [&] { 月度执行数计算(db, grid, period, plan, target.deptCode, options.income); });
+        ExecutedAmounts amounts(db, options, period, plan, target.deptCode);
+        runStep(QStringLiteral("计算月度执行数"), [&] { amounts.write(grid, AmountVariant::Monthly); });
         formulaPass(grid, ReportColumn::Monthly);
-        runStep(QStringLiteral("计算本年累计执行数"), [&] { 累计执行数计算(db, grid, period, plan, target.deptCode, options.income); });
+        runStep(QStringLiteral("计算本年累计执行数"), [&] { amounts.write(grid, AmountVariant::YearToDate); });
         formulaPass(grid, ReportColumn::YearToDate);
         runStep(QStringLiteral("计算预算占比"), [&] { writeRatios(grid); });
         runStep(QStringLiteral("设置报表格式"), [&] {

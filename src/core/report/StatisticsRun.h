@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/report/ExecutionAmounts.h"
 #include "core/report/ReportPeriod.h"
+#include "core/report/StatementPath.h"
 
 #include <QString>
 
@@ -10,6 +10,7 @@ namespace kestrova {
 class Database;
 class GridModel;
 class Messenger;
+class SharedFigures;
 
 // The department a run is for, as the tree node describes it.
 struct ReportTarget {
@@ -50,7 +51,10 @@ struct RunResult {
 };
 
 struct RunOptions {
-    IncomeQueries income = IncomeQueries::LinesOnce;
+    StatementPath statements = StatementPath::SetBased;
+    // Figures the caller read ahead for several departments (the month-end
+    // batch); a run whose plan and department are not among them reads its own.
+    const SharedFigures *shared = nullptr;
 };
 
 // Status texts of the run.
