@@ -8,18 +8,21 @@ namespace kestrova::cli {
 namespace {
 
 const char *const batchUsage =
-    "usage: kestrova-report [--db CONN] batch --year YYYY --month MM --xlsx FILE [--dept CODE ...]\n";
+    "usage: kestrova-report [--db CONN] batch --year YYYY --month MM --xlsx FILE [--dept CODE ...] [--literal]\n";
 
 // Returns an error text, empty when the arguments are complete and valid.
 QString parseBatchArgs(const QStringList &args, BatchRequest &out)
 {
+    bool literal = false;
     QString problem = parseCliOptions(
         args, {listOption("--dept", out.deptCodes, QStringLiteral("--dept needs at least one department code")),
                valueOption("--year", out.year),
                valueOption("--month", out.month),
-               valueOption("--xlsx", out.path)});
+               valueOption("--xlsx", out.path),
+               flagOption("--literal", literal)});
     if (!problem.isEmpty())
         return problem;
+    out.statements = literal ? StatementPath::Literal : StatementPath::SetBased;
     if (out.year.isEmpty() || out.month.isEmpty() || out.path.isEmpty())
         return QStringLiteral("batch needs --year YYYY --month MM --xlsx FILE");
     return checkCliPeriod(out.year, out.month);

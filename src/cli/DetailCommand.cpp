@@ -1,11 +1,10 @@
 #include "cli/CommandSupport.h"
 
 #include "core/listing/DetailListing.h"
+#include "core/listing/ReportAccountLookup.h"
 #include "core/report/ReportTsv.h"
-#include "core/report/StatisticsRun.h"
 #include "core/workbook/CliXlsxOption.h"
 #include "core/grid/GridModel.h"
-#include "core/grid/ReportColumns.h"
 #include "core/grid/ReportGridLayout.h"
 
 namespace kestrova::cli {
@@ -35,15 +34,6 @@ QString parseDetailArgs(const QStringList &args, DetailArgs &out)
     return checkCliPeriod(out.year, out.month);
 }
 
-// The report row of the account.
-int accountRow(const GridModel &report, const QString &code)
-{
-    for (int r = 1; r < report.Rows(); ++r)
-        if (report.TextMatrix(r, ReportColumn::AccountCode) == code)
-            return r;
-    return -1;
-}
-
 } // namespace
 
 int runDetailCommand(CliContext &context, const QStringList &commandArgs)
@@ -62,19 +52,25 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
     if (!db)
         return 1;
 
-    // The account's name and kind come from its report row, as in the window.
+    // The account's name and kind as its report row shows them, found without
+    // computing the report.
     StderrMessenger messenger(context.err);
-    GridModel report;
-    const RunResult run = runReportForDepartment(*db, detail.dept, detail.year, detail.month, report, messenger);
+    ReportAccountLookup lookup;
+    try {
+        lookup = lookUpReportAccount(*db, detail.dept, ReportPeriod{detail.year, detail.month}, detail.account,
+                                     messenger);
+    } catch (const DbError &e) {
+        reportCliProblem(context, e.description());
+        return 1;
+    }
+    const RunResult &run = lookup.run;
     if (run.outcome != RunOutcome::Completed)
         return 1;
-    const int row = accountRow(report, detail.account);
-    if (row < 0) {
+    if (!lookup.account) {
         context.err << "kestrova-report: 科目 " << detail.account << " 不在部门 " << detail.dept << " 的报表中\n";
         return 1;
     }
-    const DetailAccount account{detail.account, report.TextMatrix(row, ReportColumn::AccountName), detail.dept,
-                                report.TextMatrix(row, ReportColumn::Remark)};
+    const DetailAccount &account = *lookup.account;
 
     GridModel grid;
     明细表格初始化(grid);

@@ -13,6 +13,7 @@ struct ReportArgs {
     QString dept;
     QString year;
     QString month;
+    bool literal = false;
 };
 
 // Returns an error text, empty when the arguments are complete and valid.
@@ -20,7 +21,8 @@ QString parseReportArgs(const QStringList &args, ReportArgs &out)
 {
     QString problem = parseCliOptions(args, {valueOption("--dept", out.dept),
                                                    valueOption("--year", out.year),
-                                                   valueOption("--month", out.month)});
+                                                   valueOption("--month", out.month),
+                                                   flagOption("--literal", out.literal)});
     if (!problem.isEmpty())
         return problem;
     if (out.dept.isEmpty() || out.year.isEmpty() || out.month.isEmpty())
@@ -47,7 +49,9 @@ int runReportCommand(CliContext &context, const QStringList &commandArgs)
         return 1;
     StderrMessenger messenger(context.err);
     GridModel grid;
-    const RunResult result = runReportForDepartment(*db, report.dept, report.year, report.month, grid, messenger);
+    const RunOptions options{report.literal ? StatementPath::Literal : StatementPath::SetBased, nullptr};
+    const RunResult result =
+        runReportForDepartment(*db, report.dept, report.year, report.month, grid, messenger, options);
     if (result.outcome != RunOutcome::Completed)
         return 1;
     if (xlsx.requested())

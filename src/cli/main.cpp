@@ -18,9 +18,12 @@ void printUsage(QTextStream &out)
            "  sql \"<statement>\"                                   run one statement, print TSV\n"
            "  demo create <path> [--scale N] [--seed S]           build a demo database\n"
            "  demo tsql <file>                                    write the demo as T-SQL\n"
-           "  report --dept CODE --year YYYY --month MM [--xlsx FILE [--sheet NAME]]\n"
+           "  report --dept CODE --year YYYY --month MM [--literal] [--xlsx FILE [--sheet NAME]]\n"
            "  detail --dept CODE --year YYYY --month MM --account CODE [--ytd] [--xlsx FILE [--sheet NAME]]\n"
-           "  batch --year YYYY --month MM --xlsx FILE [--dept CODE ...]\n";
+           "  batch --year YYYY --month MM --xlsx FILE [--dept CODE ...] [--literal]\n"
+           "\n"
+           "  --literal   compute with the statements as written (the reference) instead of\n"
+           "              the set-based read; the figures are the same\n";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/report/AccountKind.h"
 #include "core/report/ExecutionAmounts.h"
 #include "core/report/InvoiceIncome.h"
+#include "core/report/StatisticsRun.h"
 #include "core/database/Database.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/ReportColumns.h"
@@ -133,6 +134,30 @@ std::optional<QVector<DepartmentFigures>> readDepartmentFigures(Database &db, co
             a.income[c] = incomeOf(a, p.formulaIsNull, p.invoices, rows, c).toDouble();
     }
     return figures;
+}
+
+SharedFigures readSharedFigures(Database &db, const QStringList &deptCodes, const ReportPeriod &period)
+{
+    // Reports per read: the statement joins one select per report.
+    constexpr int reportsPerRead = 100;
+    try {
+        QVector<FiguresRun> runs;
+        for (const QString &dept : deptCodes) {
+            auto rs = db.open(approvedPlanSql(dept, period.year));
+            if (!rs->eof())
+                runs.append({rs->text(QStringLiteral("计划编号")), dept});
+        }
+        QVector<DepartmentFigures> figures;
+        for (qsizetype from = 0; from < runs.size(); from += reportsPerRead) {
+            const auto part = readDepartmentFigures(db, runs.mid(from, reportsPerRead), period);
+            if (!part)
+                return {};
+            figures += *part;
+        }
+        return SharedFigures(runs, figures);
+    } catch (const DbError &) {
+        return {};
+    }
 }
 
 const DepartmentFigures *SharedFigures::find(const QString &plan, const QString &dept) const

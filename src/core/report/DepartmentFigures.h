@@ -4,6 +4,7 @@
 #include "core/report/ReportPeriod.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <optional>
@@ -52,6 +53,13 @@ private:
     QVector<FiguresRun> m_runs;
     QVector<DepartmentFigures> m_figures;
 };
+
+// The figures of several departments' reports read once: the plan each
+// report will show (found by the statement the report itself sends), then the
+// set-based read of all of them.  What cannot be read here (a failing
+// statement, a period that is no date) is left to each report, which then
+// reads its own and says what failed.
+SharedFigures readSharedFigures(Database &db, const QStringList &deptCodes, const ReportPeriod &period);
 
 // Writes column 4 (monthly) or 5 (year to date) and the kind into column 8,
 // in 序 order, exactly as the statements as written do; the grid is hidden

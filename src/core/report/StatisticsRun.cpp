@@ -89,20 +89,6 @@ void formulaPass(GridModel &grid, int column)
     }
 }
 
-// Indented names: sub-accounts (codes longer than four characters) are shifted
-// right by as many blanks as the code has characters.
-QString indentedName(const QString &code, const QString &name)
-{
-    if (code.size() <= 4)
-        return name;
-    QString trimmed = name;
-    while (trimmed.startsWith(QLatin1Char(' ')))
-        trimmed.remove(0, 1);
-    while (trimmed.endsWith(QLatin1Char(' ')))
-        trimmed.chop(1);
-    return QString(code.size(), QLatin1Char(' ')) + trimmed;
-}
-
 void listAccounts(Database &db, GridModel &grid, const QString &systemId)
 {
     auto rs = db.open(planAccountRowsSql(systemId));
@@ -117,7 +103,7 @@ void listAccounts(Database &db, GridModel &grid, const QString &systemId)
         const QString formula = rs->text(QStringLiteral("公式"));
         grid.setTextMatrix(row, ReportColumn::Sequence, QString::number(row));
         grid.setTextMatrix(row, ReportColumn::AccountCode, code);
-        grid.setTextMatrix(row, ReportColumn::AccountName, indentedName(code, rs->text(QStringLiteral("科目名称"))));
+        grid.setTextMatrix(row, ReportColumn::AccountName, indentedAccountName(code, rs->text(QStringLiteral("科目名称"))));
         grid.setTextMatrix(row, last - 1, formula);
         grid.setTextMatrix(row, last, formula);
     }
@@ -308,41 +294,24 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
     observer.departmentChosen(target);
 
     try {
-        QString systemId;
-        QString plan;
-        bool approved = false;
-        bool found = false;
-        runStep(QStringLiteral("读取预算计划"), [&] {
-            auto rs = db.open(approvedPlanSql(target.deptCode, period.year));
-            if (rs->eof()) {
-                // The plan statement only returns approved plans, so a plan
-                // under review would be reported as missing; look for it so
-                // that the user is told it awaits approval.
-                auto pending = db.open(unapprovedPlanSql(target.deptCode, period.year));
-                found = !pending->eof();
-                return;
-            }
-            found = true;
-            approved = rs->value(QStringLiteral("审核通过")).toBool();
-            systemId = QString::number(rs->value(QStringLiteral("体系id")).toInt());
-            plan = rs->text(QStringLiteral("计划编号"));
-        });
-        if (!found) {
+        PlanLookup found;
+        runStep(QStringLiteral("读取预算计划"), [&] { found = lookUpPlan(db, target.deptCode, period.year); });
+        if (!found.found) {
             result.outcome = RunOutcome::NoPlan;
-            result.message = QStringLiteral("部门【%1】的【%2】年度预算计划不存在！").arg(target.deptName, period.year)
-                + QStringLiteral("\r\n") + QStringLiteral("请在预算管理系统中检查设置");
+            result.message = noPlanMessage(target.deptName, period.year);
             observer.statusText(QString());
             messenger.inform(result.message, QString(), MessageIcon::None);
             return result;
         }
-        if (!approved) {
+        if (!found.approved) {
             result.outcome = RunOutcome::PlanUnderReview;
-            result.message =
-                QStringLiteral("部门【%1】的【%2】年度预算计划尚在审核中！").arg(target.deptName, period.year);
+            result.message = planUnderReviewMessage(target.deptName, period.year);
             observer.statusText(QString());
             messenger.inform(result.message, QString(), MessageIcon::None);
             return result;
         }
+        const QString &systemId = found.systemId;
+        const QString &plan = found.plan;
 
         runStep(QStringLiteral("读取预算科目"), [&] { listAccounts(db, grid, systemId); });
         runStep(QStringLiteral("读取年度预算"), [&] { writeBudgets(grid, readBudgetDetails(db, plan)); });
@@ -374,35 +343,96 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
     return result;
 }
 
-RunResult runReportForDepartment(Database &db, const QString &deptCode, const QString &year, const QString &month,
-                                 GridModel &grid, Messenger &messenger, const RunOptions &options)
+QString indentedAccountName(const QString &code, const QString &name)
 {
-    RunResult result;
+    if (code.size() <= 4)
+        return name;
+    QString trimmed = name;
+    while (trimmed.startsWith(QLatin1Char(' ')))
+        trimmed.remove(0, 1);
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    return QString(code.size(), QLatin1Char(' ')) + trimmed;
+}
+
+PlanLookup lookUpPlan(Database &db, const QString &dept, const QString &year)
+{
+    PlanLookup found;
+    auto rs = db.open(approvedPlanSql(dept, year));
+    if (rs->eof()) {
+        // The plan statement only returns approved plans, so a plan under
+        // review would be reported as missing; look for it so that the user
+        // is told it awaits approval.
+        auto pending = db.open(unapprovedPlanSql(dept, year));
+        found.found = !pending->eof();
+        return found;
+    }
+    found.found = true;
+    found.approved = rs->value(QStringLiteral("审核通过")).toBool();
+    found.systemId = QString::number(rs->value(QStringLiteral("体系id")).toInt());
+    found.plan = rs->text(QStringLiteral("计划编号"));
+    return found;
+}
+
+QString noPlanMessage(const QString &deptName, const QString &year)
+{
+    return QStringLiteral("部门【%1】的【%2】年度预算计划不存在！").arg(deptName, year) + QStringLiteral("\r\n")
+        + QStringLiteral("请在预算管理系统中检查设置");
+}
+
+QString planUnderReviewMessage(const QString &deptName, const QString &year)
+{
+    return QStringLiteral("部门【%1】的【%2】年度预算计划尚在审核中！").arg(deptName, year);
+}
+
+std::optional<DeptNode> findReportDepartment(Database &db, const QString &deptCode, Messenger &messenger,
+                                             RunResult &result)
+{
     QVector<DeptNode> nodes;
     try {
         nodes = 部门树加载(readDepartmentList(db, true, deptCode), true);
     } catch (const DbError &e) {
         result.message = failureAt(QStringLiteral("读取部门列表"), e.description()).text;
         messenger.inform(result.message, QString(), MessageIcon::Information);
-        return result;
+        return std::nullopt;
     }
     const int index = findDeptNode(nodes, deptCode);
     if (index < 0) {
         result.outcome = RunOutcome::UnknownDepartment;
         result.message = QStringLiteral("部门【%1】不在当前的部门列表中。").arg(deptCode);
         messenger.inform(result.message, QString(), MessageIcon::Information);
-        return result;
+        return std::nullopt;
     }
     const DeptNode &node = nodes.at(index);
-    报表表格初始化(grid);
-    StatisticsObserver silent;
-    result = runStatistics(db, grid, messenger, ReportTarget{node.code, node.name, node.hasChildren},
-                           ReportPeriod{year, month}, silent, options);
     result.deptName = node.name;
-    if (result.outcome == RunOutcome::HasSubDepartments) {
+    if (node.hasChildren) {
+        result.outcome = RunOutcome::HasSubDepartments;
         result.message = QStringLiteral("部门【%1】有下级部门，请选择下级部门统计。").arg(node.name);
         messenger.inform(result.message, QString(), MessageIcon::Information);
+        return std::nullopt;
     }
+    return node;
+}
+
+RunResult runReportForDepartment(Database &db, const QString &deptCode, const QString &year, const QString &month,
+                                 GridModel &grid, Messenger &messenger, const RunOptions &options)
+{
+    RunResult result;
+    const std::optional<DeptNode> node = findReportDepartment(db, deptCode, messenger, result);
+    if (!node) {
+        // A department with sub-departments empties the grid, as its tree
+        // node does.
+        if (result.outcome == RunOutcome::HasSubDepartments) {
+            报表表格初始化(grid);
+            grid.setRows(1);
+        }
+        return result;
+    }
+    报表表格初始化(grid);
+    StatisticsObserver silent;
+    result = runStatistics(db, grid, messenger, ReportTarget{node->code, node->name, false},
+                           ReportPeriod{year, month}, silent, options);
+    result.deptName = node->name;
     return result;
 }
 

@@ -370,7 +370,7 @@ void frmOrvanta::runStatisticsForNode(int index)
     WaitCursor wait(this);
     ReportWindowObserver observer(*this, index);
     runStatistics(m_db, *m_reportGrid, m_messenger, ReportTarget{node.code, node.name, node.hasChildren},
-                  ReportPeriod{reportYear(), reportMonth()}, observer);
+                  ReportPeriod{reportYear(), reportMonth()}, observer, RunOptions{m_statementPath, nullptr});
 }
 
 void frmOrvanta::reportStatistics()

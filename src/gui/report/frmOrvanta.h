@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/report/DeptTree.h"
+#include "core/report/StatementPath.h"
 #include "core/common/UserContext.h"
 
 #include <QDate>
@@ -47,6 +48,11 @@ public:
     frmOrvanta(const UserContext &user, Database &db, Messenger &messenger, QWidget *parent = nullptr,
                QDate today = QDate::currentDate());
     ~frmOrvanta() override;
+
+    // How the statistics run reads its documents (support staff may choose
+    // the statements as written in the settings).
+    void setStatementPath(StatementPath path) { m_statementPath = path; }
+    StatementPath statementPath() const { return m_statementPath; }
 
     GridModel &reportGrid() { return *m_reportGrid; }
     GridModel &detailGrid() { return *m_detailGrid; }
@@ -125,6 +131,7 @@ private:
     const UserContext m_user;
     Database &m_db;
     Messenger &m_messenger;
+    StatementPath m_statementPath = StatementPath::SetBased;
 
     GridModel *m_reportGrid = nullptr;
     GridModel *m_detailGrid = nullptr;

@@ -4,7 +4,9 @@
 // at two seeds.
 #include "core/database/Connection.h"
 #include "core/database/CountingDatabase.h"
+#include "core/report/DepartmentFigures.h"
 #include "core/report/DeptTree.h"
+#include "core/grid/ReportGridLayout.h"
 #include "core/report/ReportTsv.h"
 #include "core/report/StatisticsRun.h"
 #include "core/common/Messenger.h"
@@ -13,6 +15,7 @@
 #include "IncomeCases.h"
 #include "ReportCompany.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +23,20 @@ using namespace kestrova;
 using namespace kestrova::testing;
 
 namespace {
+
+void compareTexts(const QString &literal, const QString &setBased, const QByteArray &where)
+{
+    if (setBased == literal)
+        return;
+    const QStringList a = literal.split(QLatin1Char('\n'));
+    const QStringList b = setBased.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMin(a.size(), b.size()); ++i)
+        QVERIFY2(a.at(i) == b.at(i), qPrintable(QStringLiteral("%1 line %2\nas written: %3\nset-based:  %4")
+                                                    .arg(QString::fromUtf8(where))
+                                                    .arg(i + 1)
+                                                    .arg(a.at(i), b.at(i))));
+    QCOMPARE(b.size(), a.size());
+}
 
 struct Report {
     int outcome = -1;
@@ -36,23 +53,18 @@ Report report(Database &db, const QString &dept, const QString &month, Statement
     return {int(result.outcome), reportGridTsv(grid), messages.texts()};
 }
 
-void compareBothPaths(Database &db, const QString &dept, const QString &month)
+// Returns the report of the statements as written.
+Report compareBothPaths(Database &db, const QString &dept, const QString &month)
 {
     const Report literal = report(db, dept, month, StatementPath::Literal);
     const Report setBased = report(db, dept, month, StatementPath::SetBased);
     const QByteArray where = (dept + QLatin1Char(' ') + month).toUtf8();
-    QVERIFY2(setBased.outcome == literal.outcome, where.constData());
-    QVERIFY2(setBased.messages == literal.messages, where.constData());
-    if (setBased.tsv != literal.tsv) {
-        const QStringList a = literal.tsv.split(QLatin1Char('\n'));
-        const QStringList b = setBased.tsv.split(QLatin1Char('\n'));
-        for (int i = 0; i < qMin(a.size(), b.size()); ++i)
-            QVERIFY2(a.at(i) == b.at(i), qPrintable(QStringLiteral("%1 line %2\nas written: %3\nset-based:  %4")
-                                                        .arg(QString::fromUtf8(where))
-                                                        .arg(i + 1)
-                                                        .arg(a.at(i), b.at(i))));
-        QCOMPARE(b.size(), a.size());
-    }
+    [&] {
+        QVERIFY2(setBased.outcome == literal.outcome, where.constData());
+        QVERIFY2(setBased.messages == literal.messages, where.constData());
+        compareTexts(literal.tsv, setBased.tsv, where);
+    }();
+    return literal;
 }
 
 QStringList months()
@@ -212,18 +224,40 @@ private Q_SLOTS:
         demo::createDemoDatabase(path, 1, quint32(seed), 2026);
         auto db = openDatabase(sqliteConnectionString(path));
         const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(*db, true, QString()), true);
-        int leaves = 0;
-        for (const DeptNode &node : nodes) {
-            if (node.hasChildren)
-                continue;
-            ++leaves;
-            for (const QString &month : {QStringLiteral("01"), QStringLiteral("06"), QStringLiteral("12")}) {
-                compareBothPaths(*db, node.code, month);
+        QList<DeptNode> leaves;
+        for (const DeptNode &node : nodes)
+            if (!node.hasChildren)
+                leaves.append(node);
+        QVERIFY(leaves.size() > 10);
+        for (const QString &month : {QStringLiteral("01"), QStringLiteral("06"), QStringLiteral("12")}) {
+            QHash<QString, QString> literal;
+            for (const DeptNode &node : leaves) {
+                literal.insert(node.code, compareBothPaths(*db, node.code, month).tsv);
                 if (QTest::currentTestFailed())
                     return;
             }
+            // The month-end batch: one read for every department, then each
+            // report from it without reading a document itself.
+            QStringList codes;
+            for (const DeptNode &node : leaves)
+                codes.append(node.code);
+            const ReportPeriod period{QStringLiteral("2026"), month};
+            const SharedFigures shared = readSharedFigures(*db, codes, period);
+            for (const DeptNode &node : leaves) {
+                CountingDatabase counting(*db);
+                GridModel grid;
+                报表表格初始化(grid);
+                RecordingMessenger messages;
+                StatisticsObserver silent;
+                const RunResult result = runStatistics(counting, grid, messages, ReportTarget{node.code, node.name, false},
+                                                       period, silent, RunOptions{StatementPath::SetBased, &shared});
+                compareTexts(literal.value(node.code), reportGridTsv(grid), "shared " + node.code.toUtf8());
+                if (QTest::currentTestFailed())
+                    return;
+                if (result.outcome == RunOutcome::Completed)
+                    QCOMPARE(counting.count(), 3); // plan, accounts, budgets
+            }
         }
-        QVERIFY(leaves > 10);
     }
 };
 
