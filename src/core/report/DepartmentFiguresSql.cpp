@@ -72,46 +72,48 @@ QString approved(const QString &claim)
         .arg(claim);
 }
 
-QString reimbursements(const QVector<FiguresRun> &runs, const PeriodBounds &b)
+// The document lines of every source, one member each: the department, the
+// account code, the source (1 reimbursements, 2 allocations, 3 personnel
+// cost, 4 material requisitions, 5 invoice lines), whether the line counts in
+// the month, whether it is non-routine, and the amount.  Each member keeps
+// the filters of its statement as written; the year to date is the range.
+QString reimbursementLines(const QVector<FiguresRun> &runs, const PeriodBounds &b)
 {
     const QString paid = QStringLiteral("报销单表.财务支付确认日期");
-    return QStringLiteral("SELECT 报销单表.部门代号, 报销单明细.科目代号 AS 科目代码, SUM(CASE WHEN ") + inMonth(paid, b)
-        + QStringLiteral(" AND 报销单表.报销单类型<>'分摊' THEN 报销单明细.金额 ELSE 0 END) AS 执行月, SUM(报销单明细.金额) AS 执行累计 "
+    return QStringLiteral("SELECT 报销单表.部门代号 AS 部门, 报销单明细.科目代号 AS 科目, 1 AS 来源, CASE WHEN ") + inMonth(paid, b)
+        + QStringLiteral(" AND 报销单表.报销单类型<>'分摊' THEN 1 ELSE 0 END AS 本月, 0 AS 非日常, 报销单明细.金额 AS 金额 "
                          "FROM 报销单明细 INNER JOIN 报销单表 ON 报销单明细.报销单ID = 报销单表.报销单ID WHERE 报销单表.部门代号 IN ")
         + deptList(runs, false) + QStringLiteral(" AND ") + yearToDate(paid, b) + QStringLiteral(" AND ")
         + approved(QStringLiteral("报销单表"))
         + QStringLiteral(" AND 报销单表.作废日期 IS NULL AND 报销单表.报销类型<>'向公司借款' AND 报销单表.报销类型<>'非预算' AND "
-                         "报销单表.出纳退回=0 GROUP BY 报销单表.部门代号, 报销单明细.科目代号");
+                         "报销单表.出纳退回=0");
 }
 
-QString allocations(const QVector<FiguresRun> &runs, const PeriodBounds &b)
+QString allocationLines(const QVector<FiguresRun> &runs, const PeriodBounds &b)
 {
     const QString paid = QStringLiteral("A.财务支付确认日期");
-    return QStringLiteral("SELECT 报销单表.部门代号, 报销单明细.科目代号 AS 科目代码, SUM(CASE WHEN ") + inMonth(paid, b)
-        + QStringLiteral(" THEN 报销单明细.金额 ELSE 0 END) AS 分摊月, SUM(报销单明细.金额) AS 分摊累计 From 报销单明细 "
-                         "INNER JOIN 报销单表 ON 报销单明细.报销单ID=报销单表.报销单ID INNER JOIN 分摊单明细表 ON "
-                         "报销单表.报销单编号=分摊单明细表.报销单编号 INNER JOIN 分摊单表 ON 分摊单明细表.分摊单编号=分摊单表.分摊单编号 "
-                         "INNER JOIN 报销单表 A ON 分摊单表.报销单id=A.报销单ID WHERE 报销单表.部门代号 IN ")
+    return QStringLiteral("SELECT 报销单表.部门代号, 报销单明细.科目代号, 2, CASE WHEN ") + inMonth(paid, b)
+        + QStringLiteral(" THEN 1 ELSE 0 END, 0, 报销单明细.金额 From 报销单明细 INNER JOIN 报销单表 ON "
+                         "报销单明细.报销单ID=报销单表.报销单ID INNER JOIN 分摊单明细表 ON 报销单表.报销单编号=分摊单明细表.报销单编号 "
+                         "INNER JOIN 分摊单表 ON 分摊单明细表.分摊单编号=分摊单表.分摊单编号 INNER JOIN 报销单表 A ON "
+                         "分摊单表.报销单id=A.报销单ID WHERE 报销单表.部门代号 IN ")
         + deptList(runs, false) + QStringLiteral(" AND ") + yearToDate(paid, b)
         + QStringLiteral(" AND 报销单表.财务支付确认日期 IS NULL AND ") + approved(QStringLiteral("A"))
-        + QStringLiteral(" AND A.作废日期 IS NULL AND 报销单表.报销单类型='分摊自动生成' AND 报销单表.出纳退回=0 "
-                         "GROUP BY 报销单表.部门代号, 报销单明细.科目代号");
+        + QStringLiteral(" AND A.作废日期 IS NULL AND 报销单表.报销单类型='分摊自动生成' AND 报销单表.出纳退回=0");
 }
 
-QString personnelCost(const QVector<FiguresRun> &runs, const PeriodBounds &b)
+QString personnelLines(const QVector<FiguresRun> &runs, const PeriodBounds &b)
 {
-    return QStringLiteral("SELECT 预算部门, 预算科目, SUM(CASE WHEN ") + inMonth(QStringLiteral("日期"), b)
-        + QStringLiteral(" THEN 金额 ELSE 0 END) AS 人事月, SUM(金额) AS 人事累计 From 人事费用 WHERE 预算 = 1 AND 预算部门 IN ")
-        + deptList(runs, false) + QStringLiteral(" AND ") + yearToDate(QStringLiteral("日期"), b)
-        + QStringLiteral(" GROUP BY 预算部门, 预算科目");
+    return QStringLiteral("SELECT 预算部门, 预算科目, 3, CASE WHEN ") + inMonth(QStringLiteral("日期"), b)
+        + QStringLiteral(" THEN 1 ELSE 0 END, 0, 金额 From 人事费用 WHERE 预算 = 1 AND 预算部门 IN ") + deptList(runs, false)
+        + QStringLiteral(" AND ") + yearToDate(QStringLiteral("日期"), b);
 }
 
-QString materialRequisitions(const QVector<FiguresRun> &runs, const PeriodBounds &b)
+QString materialLines(const QVector<FiguresRun> &runs, const PeriodBounds &b)
 {
-    return QStringLiteral("SELECT 部门编号, 科目代号, SUM(CASE WHEN ") + inMonth(QStringLiteral("提交日期"), b)
-        + QStringLiteral(" THEN 金额 ELSE 0 END) AS 物资月, SUM(金额) AS 物资累计 From KC领用单 WHERE 预算 = 1 AND 部门编号 IN ")
-        + deptList(runs, true) + QStringLiteral(" AND ") + yearToDate(QStringLiteral("提交日期"), b)
-        + QStringLiteral(" GROUP BY 部门编号, 科目代号");
+    return QStringLiteral("SELECT 部门编号, 科目代号, 4, CASE WHEN ") + inMonth(QStringLiteral("提交日期"), b)
+        + QStringLiteral(" THEN 1 ELSE 0 END, 0, 金额 From KC领用单 WHERE 预算 = 1 AND 部门编号 IN ") + deptList(runs, true)
+        + QStringLiteral(" AND ") + yearToDate(QStringLiteral("提交日期"), b);
 }
 
 // Valid invoices of the runs' departments that carry a receipt voucher.
@@ -124,14 +126,37 @@ QString vouchedInvoices(const QVector<FiguresRun> &runs)
 QString invoiceLines(const QVector<FiguresRun> &runs, const PeriodBounds &b)
 {
     const QString collected = QStringLiteral("票据.收款日期");
-    return QStringLiteral("SELECT 票据.开票部门编号, 票据开票数据.科目代号, SUM(CASE WHEN ") + inMonth(collected, b)
-        + QStringLiteral(" THEN 票据开票数据.金额 ELSE 0 END) AS 收入月, SUM(票据开票数据.金额) AS 收入累计, SUM(CASE WHEN ")
-        + inMonth(collected, b)
-        + QStringLiteral(" AND 票据开票数据.非日常=1 THEN 票据开票数据.金额 ELSE 0 END) AS 非日常月, SUM(CASE WHEN "
-                         "票据开票数据.非日常=1 THEN 票据开票数据.金额 ELSE 0 END) AS 非日常累计 FROM 票据 INNER JOIN 票据开票数据 "
-                         "ON 票据.ID = 票据开票数据.票据id WHERE ")
+    return QStringLiteral("SELECT 票据.开票部门编号, 票据开票数据.科目代号, 5, CASE WHEN ") + inMonth(collected, b)
+        + QStringLiteral(" THEN 1 ELSE 0 END, CASE WHEN 票据开票数据.非日常=1 THEN 1 ELSE 0 END, 票据开票数据.金额 FROM 票据 "
+                         "INNER JOIN 票据开票数据 ON 票据.ID = 票据开票数据.票据id WHERE ")
         + vouchedInvoices(runs) + QStringLiteral(" AND ") + yearToDate(collected, b)
-        + QStringLiteral(" AND 票据.作废日期 is null GROUP BY 票据.开票部门编号, 票据开票数据.科目代号");
+        + QStringLiteral(" AND 票据.作废日期 is null");
+}
+
+// One conditional sum of the grouped document lines.
+QString documentSum(int source, bool monthOnly, bool nonRoutineOnly, const QString &name)
+{
+    return QStringLiteral("SUM(CASE WHEN 来源 = %1%2%3 THEN 金额 ELSE 0 END) AS %4")
+        .arg(source)
+        .arg(monthOnly ? QStringLiteral(" AND 本月 = 1") : QString(),
+             nonRoutineOnly ? QStringLiteral(" AND 非日常 = 1") : QString(), name);
+}
+
+// Every source's sums per department and account code, both columns.
+QString documentSums(const QVector<FiguresRun> &runs, const PeriodBounds &b)
+{
+    QStringList sums;
+    const char *const names[] = {"执行", "分摊", "人事", "物资", "收入"};
+    for (int source = 1; source <= 5; ++source) {
+        const QString name = QString::fromUtf8(names[source - 1]);
+        sums << documentSum(source, true, false, name + QStringLiteral("月"))
+             << documentSum(source, false, false, name + QStringLiteral("累计"));
+    }
+    sums << documentSum(5, true, true, QStringLiteral("非日常月")) << documentSum(5, false, true, QStringLiteral("非日常累计"));
+    return QStringLiteral("SELECT 部门, 科目, ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+        + reimbursementLines(runs, b) + QStringLiteral(" UNION ALL ") + allocationLines(runs, b)
+        + QStringLiteral(" UNION ALL ") + personnelLines(runs, b) + QStringLiteral(" UNION ALL ") + materialLines(runs, b)
+        + QStringLiteral(" UNION ALL ") + invoiceLines(runs, b) + QStringLiteral(") 单据 GROUP BY 部门, 科目");
 }
 
 // The condition of one nature for one column, the collection date as a range
@@ -165,10 +190,19 @@ QString natureCondition(int nature, int column, const ReportPeriod &p, const Per
     }
 }
 
+// The rent rows every nature may count: on the departments' vouchered
+// invoices, neither closed nor adjusted, collected before the end of the month.
+QString countableRent(const QVector<FiguresRun> &runs, const PeriodBounds &b)
+{
+    return QStringLiteral("INNER JOIN WYZJ ON 票据.票据编号 = WYZJ.发票号码 AND 票据.入库单编号 = WYZJ.票据入库单编号 WHERE ")
+        + vouchedInvoices(runs) + QStringLiteral(" AND WYZJ.ZJ_Jzrq IS NULL AND WYZJ.ZJ_TZRQ IS NULL AND WYZJ.ZJ_SKRQ < ")
+        + day(b.monthEnd);
+}
+
 // Rent per department and charge item.  The invoice lines are grouped per
 // invoice and item exactly as the statements as written group them (a rent
 // row counts once per group of its invoice and charge item), but only the
-// lines of the departments' own vouchered invoices are grouped.
+// lines of invoices that have countable rent rows are grouped.
 QString rentCollections(const QVector<FiguresRun> &runs, const ReportPeriod &p, const PeriodBounds &b)
 {
     QString sums;
@@ -177,14 +211,12 @@ QString rentCollections(const QVector<FiguresRun> &runs, const ReportPeriod &p, 
             sums += QStringLiteral(", SUM(CASE WHEN ") + natureCondition(nature, column, p, b)
                 + QStringLiteral(" THEN WYZJ.ZJ_JE ELSE 0 END) AS ") + rentColumn(nature, column);
     return QStringLiteral("SELECT 票据.开票部门编号, WYZJ.ZJ_LX") + sums
-        + QStringLiteral(" FROM (SELECT 票据id, 收费项目代号 From 票据开票数据 WHERE 票据id IN (SELECT 票据.ID FROM 票据 WHERE ")
-        + vouchedInvoices(runs)
+        + QStringLiteral(" FROM (SELECT 票据id, 收费项目代号 From 票据开票数据 WHERE 票据id IN (SELECT 票据.ID FROM 票据 ")
+        + countableRent(runs, b)
         + QStringLiteral(") GROUP BY 票据编号,项目,科目代号,票据id,入库单编号,收费项目代号,税率,应税科目) 票据开票数据 INNER JOIN 票据 "
-                         "ON 票据开票数据.票据id = 票据.ID INNER JOIN WYZJ ON 票据.票据编号 = WYZJ.发票号码 AND 票据.入库单编号 = "
-                         "WYZJ.票据入库单编号 AND 票据开票数据.收费项目代号 = WYZJ.ZJ_LX WHERE ")
-        + vouchedInvoices(runs)
-        + QStringLiteral(" AND WYZJ.ZJ_Jzrq IS NULL AND WYZJ.ZJ_TZRQ IS NULL AND WYZJ.ZJ_SKRQ < ") + day(b.monthEnd)
-        + QStringLiteral(" GROUP BY 票据.开票部门编号, WYZJ.ZJ_LX");
+                         "ON 票据开票数据.票据id = 票据.ID ")
+        + countableRent(runs, b)
+        + QStringLiteral(" AND 票据开票数据.收费项目代号 = WYZJ.ZJ_LX GROUP BY 票据.开票部门编号, WYZJ.ZJ_LX");
 }
 
 QString zeroIfNull(const QString &column)
@@ -226,20 +258,12 @@ QString accountFiguresSql(const QVector<FiguresRun> &runs, const PeriodBounds &b
 {
     QStringList columns{QStringLiteral("运行表.运行"), QStringLiteral("预算详细.序"), QStringLiteral("预算详细.科目代码"),
                         QStringLiteral("预算详细.数据来源"), QStringLiteral("预算详细.公式")};
-    for (const char *sum : {"BX1.执行月", "BX1.执行累计", "FT1.分摊月", "FT1.分摊累计", "H1.人事月", "H1.人事累计",
-                            "WZ1.物资月", "WZ1.物资累计", "IV.收入月", "IV.收入累计", "IV.非日常月", "IV.非日常累计"})
-        columns << zeroIfNull(QString::fromUtf8(sum));
+    for (const char *sum : {"执行月", "执行累计", "分摊月", "分摊累计", "人事月", "人事累计", "物资月", "物资累计", "收入月",
+                            "收入累计", "非日常月", "非日常累计"})
+        columns << zeroIfNull(QStringLiteral("S.") + QString::fromUtf8(sum));
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + runsTable(runs)
-        + QStringLiteral(" INNER JOIN 预算详细 ON 预算详细.计划编号 = 运行表.计划编号 LEFT JOIN (") + reimbursements(runs, bounds)
-        + QStringLiteral(") BX1 ON BX1.部门代号 = 运行表.部门 AND BX1.科目代码 = 预算详细.科目代码 LEFT JOIN (")
-        + allocations(runs, bounds)
-        + QStringLiteral(") FT1 ON FT1.部门代号 = 运行表.部门 AND FT1.科目代码 = 预算详细.科目代码 LEFT JOIN (")
-        + personnelCost(runs, bounds)
-        + QStringLiteral(") H1 ON H1.预算部门 = 运行表.部门 AND H1.预算科目 = 预算详细.科目代码 LEFT JOIN (")
-        + materialRequisitions(runs, bounds)
-        + QStringLiteral(") WZ1 ON WZ1.部门编号 = 运行表.部门N AND WZ1.科目代号 = 预算详细.科目代码 LEFT JOIN (")
-        + invoiceLines(runs, bounds)
-        + QStringLiteral(") IV ON IV.开票部门编号 = 运行表.部门 AND IV.科目代号 = 预算详细.科目代码 WHERE ") + inAccountSystem()
+        + QStringLiteral(" INNER JOIN 预算详细 ON 预算详细.计划编号 = 运行表.计划编号 LEFT JOIN (") + documentSums(runs, bounds)
+        + QStringLiteral(") S ON S.部门 = 运行表.部门 AND S.科目 = 预算详细.科目代码 WHERE ") + inAccountSystem()
         + QStringLiteral(" ORDER BY 运行表.运行, 预算详细.序");
 }
 
