@@ -1,74 +1,37 @@
 #include "cli/CommandSupport.h"
+#include "cli/DepartmentReport.h"
 
 #include "core/listing/DetailListing.h"
 #include "core/listing/ReportAccountLookup.h"
 #include "core/report/ReportTsv.h"
-#include "core/workbook/CliXlsxOption.h"
-#include "core/grid/GridModel.h"
 #include "core/grid/ReportGridLayout.h"
 
 namespace kestrova::cli {
 
-namespace {
-
-struct DetailArgs {
-    QString dept;
-    QString year;
-    QString month;
-    QString account;
-    bool yearToDate = false;
-};
-
-// Returns an error text, empty when the arguments are complete and valid.
-QString parseDetailArgs(const QStringList &args, DetailArgs &out)
+int runDetailCommand(CliContext &context)
 {
-    QString problem = parseCliOptions(args, {valueOption("--dept", out.dept),
-                                                   valueOption("--year", out.year),
-                                                   valueOption("--month", out.month),
-                                                   valueOption("--account", out.account),
-                                                   flagOption("--ytd", out.yearToDate)});
-    if (!problem.isEmpty())
-        return problem;
-    if (out.dept.isEmpty() || out.year.isEmpty() || out.month.isEmpty() || out.account.isEmpty())
-        return QStringLiteral("detail needs --dept CODE --year YYYY --month MM --account CODE [--ytd]");
-    return checkCliPeriod(out.year, out.month);
-}
-
-} // namespace
-
-int runDetailCommand(CliContext &context, const QStringList &commandArgs)
-{
-    QStringList args = commandArgs;
-    CliXlsxOption xlsx;
-    DetailArgs detail;
-    QString problem = takeXlsxOption(args, xlsx);
-    if (problem.isEmpty())
-        problem = parseDetailArgs(args, detail);
-    if (!problem.isEmpty()) {
-        reportCliProblem(context, problem);
-        return 2;
-    }
-    const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
-    if (!db)
-        return 1;
-
     // The account's name and kind as its report row shows them, found without
     // computing the report.
+    const ParsedCommand &command = context.command;
+    const QString dept = command.value(QStringLiteral("dept"));
+    const ReportPeriod period{command.value(QStringLiteral("year")), command.value(QStringLiteral("month"))};
+    const QString code = command.value(QStringLiteral("account"));
+    const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
+    if (!db)
+        return ExitRunFailed;
     StderrMessenger messenger(context.err);
     ReportAccountLookup lookup;
     try {
-        lookup = lookUpReportAccount(*db, detail.dept, ReportPeriod{detail.year, detail.month}, detail.account,
-                                     messenger);
+        lookup = lookUpReportAccount(*db, dept, period, code, messenger);
     } catch (const DbError &e) {
         reportCliProblem(context, e.description());
-        return 1;
+        return ExitRunFailed;
     }
-    const RunResult &run = lookup.run;
-    if (run.outcome != RunOutcome::Completed)
-        return 1;
+    if (lookup.run.outcome != RunOutcome::Completed)
+        return ExitRunFailed;
     if (!lookup.account) {
-        context.err << "kestrova-report: 科目 " << detail.account << " 不在部门 " << detail.dept << " 的报表中\n";
-        return 1;
+        context.err << "kestrova-report: 科目 " << code << " 不在部门 " << dept << " 的报表中\n";
+        return ExitRunFailed;
     }
     const DetailAccount &account = *lookup.account;
 
@@ -78,8 +41,7 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
     // listing finds documents.
     QString formulaLine = QStringLiteral("月度执行数计算公式");
     try {
-        const ReportPeriod period{detail.year, detail.month};
-        const auto line = detail.yearToDate
+        const auto line = context.command.isSet(QStringLiteral("ytd"))
             ? 累计执行明细(grid, *db, period, account, &GridModel::estimateTextWidth)
             : 月度执行明细(grid, *db, period, account, &GridModel::estimateTextWidth);
         if (line)
@@ -87,11 +49,12 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
     } catch (const DbError &e) {
         context.err << "kestrova-report: 科目 " << account.code << " " << account.name.trimmed()
                     << " 的明细无法列出: " << e.description() << "\n";
-        return 1;
+        return ExitRunFailed;
     }
 
+    const CliXlsxOption xlsx = xlsxOptionOf(context);
     if (xlsx.requested())
-        return writeDetailGridForCli(xlsx, run.deptName, detail.year, detail.month, grid, context.err);
+        return writeDetailGridForCli(xlsx, lookup.run.deptName, period.year, period.month, grid, context.err);
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.Cols(); ++c)
@@ -99,7 +62,7 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
         context.out << cells.join(QLatin1Char('\t')) << "\n";
     }
     context.out << formulaLine << "\n";
-    return 0;
+    return ExitSuccess;
 }
 
 } // namespace kestrova::cli
