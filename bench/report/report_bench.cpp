@@ -1,4 +1,4 @@
-// Times the statistics run on the demo database for the busiest leaf
+// Times (processor time) the statistics run on the demo database for the busiest leaf
 // department, both ways of reading (set-based and the statements as written),
 // and prints beside it the floor: one grouped statement that reads the
 // department's claim lines, allocations, personnel cost, materials, invoice
@@ -29,6 +29,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,14 +89,23 @@ QString busiestLeaf(Database &db, const QString &year)
     return rs->eof() ? QString() : rs->text(QStringLiteral("dept"));
 }
 
+// Processor time of this process: on a shared machine the other jobs stretch
+// the wall-clock time of a run but not the work it does.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The median processor time of `repeat` runs, in milliseconds.
 double medianMs(int repeat, const std::function<void()> &f)
 {
     std::vector<double> times;
     for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const double start = cpuMs();
         f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        times.push_back(cpuMs() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -211,8 +222,7 @@ double timeFloor(Database &db, const QString &dept, const QString &year, const Q
 double timeBatch(Database &db, const QString &year, const QString &month, StatementPath path, int *statements)
 {
     CountingDatabase counting(db);
-    QElapsedTimer t;
-    t.start();
+    const double start = cpuMs();
     const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(counting, true, QString()), true);
     QStringList leaves;
     for (const DeptNode &node : nodes)
@@ -232,7 +242,7 @@ double timeBatch(Database &db, const QString &year, const QString &month, Statem
                       RunOptions{path, &shared});
     }
     *statements = counting.count();
-    return double(t.nsecsElapsed()) / 1e6;
+    return cpuMs() - start;
 }
 
 } // namespace
@@ -263,6 +273,7 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir dir;
+    std::printf("processor time, median of %d runs\n", repeat);
     std::printf("%-6s %-8s %-10s %10s %10s %8s %11s\n", "scale", "dept", "read", "report ms", "floor ms", "ratio",
                 "statements");
     for (const int scale : scales) {
