@@ -27,10 +27,7 @@ private Q_SLOTS:
         const qint64 sys = buildSmallCompany(f);
         // A row of the account system whose budget detail names another
         // code: the report leaves its kind empty.
-        f.db.insert(QStringLiteral("预算体系明细表"), {{QStringLiteral("体系ID"), sys},
-                                                     {QStringLiteral("序"), 8},
-                                                     {QStringLiteral("明细科目代号"), QStringLiteral("610101")},
-                                                     {QStringLiteral("科目名称"), QStringLiteral(" 外包费 ")}});
+        f.systemAccount(sys, 8, QStringLiteral("610101"), QStringLiteral(" 外包费 "));
         f.budgetDetail(Plan, 8, QStringLiteral("ZZ"), QStringLiteral("支出预算"), QVariant(), 0);
         conn = f.db.open();
     }

@@ -269,10 +269,7 @@ private Q_SLOTS:
         f.account(sys, Plan, 2, QStringLiteral("8001"), QStringLiteral("合计"), QVariant(),
                   fault == 0 || fault == 2 ? QVariant(formula) : QVariant(QStringLiteral("R1E")));
         if (fault == 1) {
-            f.db.insert(QStringLiteral("预算体系明细表"), {{QStringLiteral("体系ID"), sys},
-                                                         {QStringLiteral("序"), 3},
-                                                         {QStringLiteral("明细科目代号"), QStringLiteral("5102")},
-                                                         {QStringLiteral("科目名称"), QStringLiteral("杂费")}});
+            f.systemAccount(sys, 3, QStringLiteral("5102"), QStringLiteral("杂费"));
             f.budgetDetail(Plan, 9, QStringLiteral("5102"), QStringLiteral("支出预算"), QVariant(), 0);
         }
         if (fault == 3)

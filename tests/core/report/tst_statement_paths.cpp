@@ -97,10 +97,7 @@ void buildEveryFilterCase(ReportFixture &f)
     f.account(sys, Plan, seq++, QStringLiteral("AB"), QStringLiteral("大写"), QStringLiteral("代收代付"));
     f.account(sys, Plan, seq++, QStringLiteral("4199"), QStringLiteral("公式收入"), income, QStringLiteral("R8E+1"));
     // An account of the system whose budget detail names another code.
-    f.db.insert(QStringLiteral("预算体系明细表"), {{QStringLiteral("体系ID"), sys},
-                                                 {QStringLiteral("序"), seq},
-                                                 {QStringLiteral("明细科目代号"), QStringLiteral("X1")},
-                                                 {QStringLiteral("科目名称"), QStringLiteral("不在体系")}});
+    f.systemAccount(sys, seq, QStringLiteral("X1"), QStringLiteral("不在体系"));
     f.budgetDetail(Plan, seq++, QStringLiteral("ZZ"), QStringLiteral("支出预算"), QVariant(), 5);
 
     auto inv = ReportFixture::makeInvoice(QStringLiteral("C1"), Dept, d(2026, 3, 9));
@@ -195,10 +192,7 @@ private Q_SLOTS:
     {
         ReportFixture g;
         const qint64 sys = buildSmallCompany(g);
-        g.db.insert(QStringLiteral("预算体系明细表"), {{QStringLiteral("体系ID"), sys},
-                                                     {QStringLiteral("序"), 8},
-                                                     {QStringLiteral("明细科目代号"), QStringLiteral("7001")},
-                                                     {QStringLiteral("科目名称"), QStringLiteral("其他")}});
+        g.systemAccount(sys, 8, QStringLiteral("7001"), QStringLiteral("其他"));
         g.budgetDetail(Plan, 1, QStringLiteral("4101"), QStringLiteral("收入预算"), QVariant(), 0);
         auto db = g.db.open();
         compareBothPaths(*db, Dept, QStringLiteral("03"));
@@ -208,6 +202,24 @@ private Q_SLOTS:
         counting.reset();
         report(counting, Dept, QStringLiteral("03"), StatementPath::Literal);
         QCOMPARE(setBased, counting.count() + 1); // the set-based read, then the statements
+    }
+
+    // The window's setting: only "literal" chooses the statements as written.
+    void settingText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("literal");
+        QTest::newRow("literal") << "literal" << true;
+        QTest::newRow("any letter case, blanks around") << " Literal " << true;
+        QTest::newRow("absent") << "" << false;
+        QTest::newRow("another word") << "set-based" << false;
+        QTest::newRow("a longer word") << "literally" << false;
+    }
+    void settingText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, literal);
+        QCOMPARE(statementPathFromText(text) == StatementPath::Literal, literal);
     }
 
     void demoCompany_data()
