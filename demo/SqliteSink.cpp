@@ -39,7 +39,10 @@ SqliteSink::SqliteSink(const QString &path) : m_connectionName(nextConnectionNam
     exec(QStringLiteral("PRAGMA journal_mode=OFF"));
     exec(QStringLiteral("PRAGMA synchronous=OFF"));
     exec(QStringLiteral("PRAGMA page_size=4096"));
-    createSchema(db);
+    // The rows of some thirty tables arrive interleaved; a larger page cache
+    // keeps their pages at hand, and the indexes are built once at the end.
+    exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    createTables(db);
     // Rows are bound through the driver's own connection: Qt's per-row
     // conversions cost more than the inserts themselves.
     const QVariant handle = db.driver()->handle();
@@ -141,6 +144,10 @@ void SqliteSink::add(const TableDef &table, const RowValues &values)
 void SqliteSink::finish()
 {
     finalizeInserts();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        createIndexes(db);
+    }
     exec(QStringLiteral("COMMIT"));
     // Statistics for the query planner: the report statements join many tables.
     exec(QStringLiteral("ANALYZE"));
