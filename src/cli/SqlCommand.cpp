@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "core/database/ReadStatement.h"
+
 #include <QVariant>
 
 namespace kestrova::cli {
@@ -28,9 +30,16 @@ int runSqlCommand(CliContext &context, const QStringList &args)
         context.err << "usage: kestrova-report [--db CONN] sql \"<statement>\"\n";
         return 2;
     }
+    // Whatever the back end, only one statement that reads is run: the
+    // company database is never written, not even by hand.
+    const QString refusal = readStatementProblem(args.first());
+    if (!refusal.isEmpty()) {
+        context.err << "kestrova-report: " << refusal << '\n';
+        return 1;
+    }
     try {
         const std::unique_ptr<Database> db = openCliDatabase(context);
-        const std::unique_ptr<Recordset> rs = db->open(args.first());
+        const std::unique_ptr<Recordset> rs = db->openRolledBack(args.first());
         // The table is written only once it was read whole: a failure half-way
         // leaves no half table on stdout.
         QString table;

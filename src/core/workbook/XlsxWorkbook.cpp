@@ -2,6 +2,7 @@
 
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
+#include "core/workbook/RegularFile.h"
 #include "core/workbook/SheetName.h"
 #include "core/workbook/XlsxStyles.h"
 #include "core/workbook/XlsxWorksheet.h"
@@ -109,6 +110,9 @@ void checkWorkbookPath(const QString &path)
         throw ExportError(QStringLiteral("文件夹不存在: %1").arg(QDir::toNativeSeparators(folder.filePath())));
     if (file.exists() && file.isDir())
         throw ExportError(QStringLiteral("%1 是一个文件夹，不是文件").arg(QDir::toNativeSeparators(path)));
+    // A FIFO or a device is never read as a workbook nor replaced by one.
+    if (existsButIsNotRegularFile(path))
+        throw ExportError(notRegularFileMessage(path));
     // Write permission of the owner is checked as well as access, so a file
     // marked read-only counts as such even for an administrator.
     if (file.exists() && (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)))
@@ -117,13 +121,18 @@ void checkWorkbookPath(const QString &path)
         throw ExportError(QStringLiteral("文件夹是只读的，不能写入: %1").arg(QDir::toNativeSeparators(folder.filePath())));
 }
 
-XlsxWorkbook::XlsxWorkbook(const QString &path)
+XlsxWorkbook::XlsxWorkbook(const QString &path, const PackageLimits &limits)
 {
     if (!QFileInfo::exists(path)) {
         startNewWorkbook();
         return;
     }
-    m_entries = readZipEntries(path);
+    m_entries = readZipEntries(path, limits);
+    locateParts();
+}
+
+XlsxWorkbook::XlsxWorkbook(QList<ZipEntry> entries) : m_entries(std::move(entries))
+{
     locateParts();
 }
 
@@ -361,7 +370,7 @@ QString XlsxWorkbook::addWorkbookPart(const QString &partName, const char *relat
     return id;
 }
 
-void XlsxWorkbook::save(const QString &path)
+QByteArray XlsxWorkbook::packageBytes() const
 {
     if (sheetNames().isEmpty())
         throw ExportError(QStringLiteral("工作簿中没有工作表"));
@@ -369,7 +378,12 @@ void XlsxWorkbook::save(const QString &path)
     for (ZipEntry &e : entries)
         if (auto it = m_parsed.constFind(e.name); it != m_parsed.constEnd() && (*it)->dirty)
             e.data = serializeXmlPart((*it)->doc);
-    const QByteArray bytes = buildZip(entries);
+    return buildZip(entries);
+}
+
+void XlsxWorkbook::save(const QString &path)
+{
+    const QByteArray bytes = packageBytes();
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -25,7 +25,9 @@ class XlsxWorkbook {
 public:
     // Opens the workbook at `path` when a file is there, else starts a new
     // one (which gets no worksheet but the ones put into it).  Throws ExportError.
-    explicit XlsxWorkbook(const QString &path);
+    explicit XlsxWorkbook(const QString &path, const PackageLimits &limits = {});
+    // A workbook from parts already read (a package in memory).  Throws ExportError.
+    explicit XlsxWorkbook(QList<ZipEntry> entries);
     ~XlsxWorkbook();
     XlsxWorkbook(const XlsxWorkbook &) = delete;
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
@@ -44,6 +46,8 @@ public:
     // is written and then renamed over it, so a failure leaves the old file as
     // it was.  Throws ExportError.
     void save(const QString &path);
+    // The whole package as it would be saved.  Throws ExportError.
+    QByteArray packageBytes() const;
 
 private:
     struct Part;
