@@ -13,10 +13,11 @@ namespace {
 
 const char *const demoUsage =
     "usage: kestrova-report demo create <path> [--scale N] [--seed S] [--year Y]\n"
-    "       kestrova-report demo tsql <file> [--scale N] [--seed S] [--year Y]\n"
+    "       kestrova-report demo tsql <file> [--scale N] [--seed S] [--year Y] [--force]\n"
     "  --scale N  multiplies the documents (1 to 100, default 1)\n"
     "  --seed S   varies amounts, days and names (0 to 4294967295, default 1)\n"
-    "  --year Y   the current report year; the demo covers it and the two before (default: this year)\n";
+    "  --year Y   the current report year; the demo covers it and the two before (default: this year)\n"
+    "  --force    demo tsql replaces an existing file (demo create never replaces one)\n";
 
 struct DemoArguments {
     QString action;
@@ -24,6 +25,7 @@ struct DemoArguments {
     int scale = 1;
     quint32 seed = 1;
     int year = QDate::currentDate().year();
+    bool force = false;
 };
 
 // Returns an empty text on success, else what is wrong with the arguments.
@@ -36,7 +38,11 @@ QString parse(const QStringList &args, DemoArguments &out)
         return QStringLiteral("unknown demo action %1").arg(out.action);
     for (int i = 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
-        if (arg.startsWith(QLatin1String("--"))) {
+        if (arg == QLatin1String("--force")) {
+            if (out.action != QLatin1String("tsql"))
+                return QStringLiteral("--force is for demo tsql only; demo create never replaces a file");
+            out.force = true;
+        } else if (arg.startsWith(QLatin1String("--"))) {
             if (i + 1 >= args.size())
                 return QStringLiteral("%1 needs a value").arg(arg);
             const QString value = args.at(++i);
@@ -65,8 +71,11 @@ QString parse(const QStringList &args, DemoArguments &out)
     }
     if (out.path.isEmpty())
         return QStringLiteral("demo %1 needs the path of the file to write").arg(out.action);
-    if (out.action == QLatin1String("create") && QFileInfo::exists(out.path))
-        return QStringLiteral("%1 already exists; remove it or choose another path").arg(out.path);
+    // Whatever is there may be worth more than a demo: a file is replaced only when asked.
+    if (QFileInfo::exists(out.path) && !out.force)
+        return out.action == QLatin1String("tsql")
+            ? QStringLiteral("%1 already exists; add --force to replace it, or choose another path").arg(out.path)
+            : QStringLiteral("%1 already exists; remove it or choose another path").arg(out.path);
     return {};
 }
 
