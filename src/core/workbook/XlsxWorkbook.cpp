@@ -249,8 +249,21 @@ XlsxStyles &XlsxWorkbook::styles()
 bool XlsxWorkbook::usesDate1904()
 {
     const pugi::xml_node properties = childByLocalName(part(m_workbookPart).doc.document_element(), "workbookPr");
-    const QString value = attrText(properties, "date1904");
-    return value == QLatin1String("1") || value == QLatin1String("true");
+    return attrIsTrue(properties, "date1904");
+}
+
+bool XlsxWorkbook::structureLocked()
+{
+    const pugi::xml_node protection = childByLocalName(part(m_workbookPart).doc.document_element(), "workbookProtection");
+    return attrIsTrue(protection, "lockStructure");
+}
+
+QString XlsxWorkbook::lockedStructureMessage(const QString &sheetName)
+{
+    // Adding a sheet or showing a hidden one changes the structure its owner
+    // locked; the lock is kept, not removed behind the owner's back.
+    return QStringLiteral("工作簿的结构受保护（保护工作簿结构），不能添加或显示工作表“%1”：请先在Excel中撤销工作簿保护")
+        .arg(sheetName);
 }
 
 void XlsxWorkbook::dropCalculationChain()
@@ -307,16 +320,23 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
         if (!typeIs(rel, "worksheet"))
             throw ExportError(QStringLiteral("“%1”是图表或宏表，不是工作表，不能写入").arg(attrText(found, "name")));
         const QString sheetPart = resolveTarget(m_workbookPart, attrText(rel, "Target"));
+        // Before the entry is looked up: a workbook without a styles part
+        // gets one appended, which may move every entry in memory.
+        XlsxStyles &sheetStyles = styles();
         ZipEntry *entry = nullptr;
         for (ZipEntry &e : m_entries)
             if (e.name == sheetPart)
                 entry = &e;
         if (!entry)
             throw ExportError(QStringLiteral("工作簿已损坏: 缺少 %1").arg(sheetPart));
+        const bool hidden = attrText(found, "state") == QLatin1String("hidden")
+            || attrText(found, "state") == QLatin1String("veryHidden");
+        if (hidden && structureLocked())
+            throw ExportError(lockedStructureMessage(attrText(found, "name")));
         // Render first: a failure must leave the workbook unchanged.
-        QByteArray rendered = renderWorksheet(entry->data, sheetPart, table, styles(), usesDate1904());
+        QByteArray rendered = renderWorksheet(entry->data, sheetPart, table, sheetStyles, usesDate1904());
         entry->data = std::move(rendered);
-        if (attrText(found, "state") == QLatin1String("hidden") || attrText(found, "state") == QLatin1String("veryHidden")) {
+        if (hidden) {
             found.remove_attribute("state"); // a hidden worksheet is shown again
             workbook.dirty = true;
         }
@@ -325,6 +345,8 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
     }
 
     // A new worksheet after the last.
+    if (structureLocked())
+        throw ExportError(lockedStructureMessage(name));
     const QString folder = folderOf(m_workbookPart);
     QString sheetPart;
     for (int n = 1; sheetPart.isEmpty() || hasPart(sheetPart); ++n)

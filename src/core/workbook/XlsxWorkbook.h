@@ -39,7 +39,8 @@ public:
     // Writes `table` into the worksheet named `name` (found without regard to
     // case; its name keeps its spelling), or into a new worksheet after the
     // last one.  Throws ExportError, leaving the workbook as it was, when the
-    // name is not acceptable or the sheet of that name is not a worksheet.
+    // name is not acceptable, the sheet of that name is not a worksheet or is
+    // protected, or a new (or hidden) sheet would change a locked structure.
     void putSheet(const QString &name, const ExportTable &table);
 
     // Saves the whole package to `path` atomically: a temporary file beside it
@@ -62,6 +63,8 @@ private:
     void locateParts();
     void dropCalculationChain();
     bool usesDate1904();
+    bool structureLocked();
+    static QString lockedStructureMessage(const QString &sheetName);
     XlsxStyles &styles();
 
     QList<ZipEntry> m_entries;

@@ -35,6 +35,47 @@ PackageLimits limits(qint64 file, qint64 part, qint64 total)
 
 const QByteArray ContentTypes = QByteArrayLiteral("<?xml version=\"1.0\"?><Types/>");
 
+// A workbook of one worksheet "报表" as a spreadsheet would write it, with
+// `workbookExtra` after <workbookPr/>, `state` on the sheet and
+// `sheetExtra` after the sheet's data.  It has no styles part, as some
+// writers leave it out: rewriting its sheet must not lose track of the
+// sheet's bytes when the export adds one.
+QList<ZipEntry> smallWorkbook(const QByteArray &workbookExtra, const QByteArray &state, const QByteArray &sheetExtra)
+{
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        "</Types>";
+    const QByteArray rels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+        "</Relationships>";
+    const QByteArray workbook =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><workbookPr/>"
+        + workbookExtra + "<sheets><sheet name=\"报表\" sheetId=\"1\" " + state + " r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray workbookRels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "</Relationships>";
+    const QByteArray sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/>" + sheetExtra
+        + "</worksheet>";
+    return {{QStringLiteral("[Content_Types].xml"), types},
+            {QStringLiteral("_rels/.rels"), rels},
+            {QStringLiteral("xl/workbook.xml"), workbook},
+            {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
+            {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}};
+}
+
 } // namespace
 
 class WorkbookInputTest : public QObject {
@@ -52,7 +93,7 @@ private:
         return path;
     }
 
-    static QString exportInto(const QString &path)
+    static QString exportInto(const QString &path, const QString &sheet = QStringLiteral("月度Orvanta"))
     {
         GridModel grid;
         fixtures::fillReportGrid(grid);
@@ -60,7 +101,7 @@ private:
         request.grid = &grid;
         request.ticked = QVector<bool>(grid.Cols(), true);
         request.caption = QStringLiteral("部门：物业一部");
-        request.sheetName = QStringLiteral("月度Orvanta");
+        request.sheetName = sheet;
         request.period = QStringLiteral("统计年月:202407");
         request.path = path;
         try {
@@ -173,6 +214,61 @@ private Q_SLOTS:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
+    }
+
+    // A protected sheet is not written and a locked structure gets no new or
+    // re-shown sheet: the export refuses and names the protection rather than
+    // removing it.  Protection elements that protect nothing change nothing.
+    void protectionIsRespected_data()
+    {
+        QTest::addColumn<QByteArray>("workbookExtra");
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QByteArray>("sheetExtra");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("refusal");
+        const QByteArray locked("<workbookProtection lockStructure=\"1\"/>");
+        const QByteArray protectedSheet("<sheetProtection sheet=\"1\" objects=\"1\"/>");
+        QTest::newRow("protected sheet") << QByteArray() << QByteArray() << protectedSheet << QStringLiteral("报表")
+                                         << QStringLiteral("工作表保护");
+        QTest::newRow("protected sheet, written true")
+            << QByteArray() << QByteArray() << QByteArray("<sheetProtection sheet=\"true\"/>")
+            << QStringLiteral("报表") << QStringLiteral("工作表保护");
+        QTest::newRow("new sheet in a locked structure")
+            << locked << QByteArray() << QByteArray() << QStringLiteral("新表") << QStringLiteral("保护工作簿结构");
+        QTest::newRow("hidden sheet in a locked structure")
+            << locked << QByteArray("state=\"hidden\"") << QByteArray() << QStringLiteral("报表")
+            << QStringLiteral("保护工作簿结构");
+        QTest::newRow("visible sheet in a locked structure")
+            << locked << QByteArray() << QByteArray() << QStringLiteral("报表") << QString();
+        QTest::newRow("protection that protects nothing")
+            << QByteArray("<workbookProtection/>") << QByteArray("state=\"hidden\"")
+            << QByteArray("<sheetProtection sheet=\"0\"/>") << QStringLiteral("报表") << QString();
+        QTest::newRow("new sheet beside a protected one")
+            << QByteArray() << QByteArray() << protectedSheet << QStringLiteral("新表") << QString();
+    }
+
+    void protectionIsRespected()
+    {
+        QFETCH(QByteArray, workbookExtra);
+        QFETCH(QByteArray, state);
+        QFETCH(QByteArray, sheetExtra);
+        QFETCH(QString, sheet);
+        QFETCH(QString, refusal);
+        const QString path = write(QStringLiteral("protected.xlsx"),
+                                   buildZip(smallWorkbook(workbookExtra, state, sheetExtra)));
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+
+        const QString said = exportInto(path, sheet);
+        if (refusal.isEmpty()) {
+            QCOMPARE(said, QString());
+            return;
+        }
+        QVERIFY2(said.contains(refusal), qPrintable(said));
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
     }
 
     // A package in memory opens, takes a sheet and comes back as bytes that
