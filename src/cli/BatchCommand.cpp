@@ -1,4 +1,5 @@
 #include "cli/CommandSupport.h"
+#include "cli/TerminalText.h"
 
 #include "core/workbook/BatchExport.h"
 #include "core/workbook/ExportError.h"
@@ -42,7 +43,7 @@ int runBatchCommand(CliContext &context, const QStringList &args)
     BatchOutcome outcome;
     try {
         outcome = runBatchExport(*db, request, [&context](const QString &line) {
-            context.err << line << "\n";
+            context.err << terminalSafe(line) << "\n";
             context.err.flush();
         });
     } catch (const ExportError &e) {
@@ -55,12 +56,13 @@ int runBatchCommand(CliContext &context, const QStringList &args)
 
     context.err << QStringLiteral("写入 %1 个工作表到 %2；跳过 %3 个部门")
                        .arg(outcome.sheets.size())
-                       .arg(request.path)
+                       .arg(terminalSafe(request.path))
                        .arg(outcome.skipped.size())
                 << "\n";
     for (const BatchSkip &skip : outcome.skipped)
-        context.err << "  " << skip.deptCode << (skip.deptName.isEmpty() ? QString() : QLatin1Char(' ') + skip.deptName)
-                    << ": " << skip.reason << "\n";
+        context.err << "  " << terminalSafe(skip.deptCode)
+                    << (skip.deptName.isEmpty() ? QString() : QLatin1Char(' ') + terminalSafe(skip.deptName)) << ": "
+                    << terminalSafe(skip.reason) << "\n";
     if (outcome.sheets.isEmpty()) {
         context.err << QStringLiteral("没有可输出的部门，文件未写入") << "\n";
         return 1;

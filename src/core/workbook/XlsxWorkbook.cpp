@@ -2,6 +2,7 @@
 
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
+#include "core/workbook/FileReplace.h"
 #include "core/workbook/RegularFile.h"
 #include "core/workbook/SheetName.h"
 #include "core/workbook/XlsxStyles.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -405,18 +405,7 @@ QByteArray XlsxWorkbook::packageBytes() const
 
 void XlsxWorkbook::save(const QString &path)
 {
-    const QByteArray bytes = packageBytes();
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(QStringLiteral("无法创建文件 %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw ExportError(QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(path), reason));
-    }
-    if (!file.commit())
-        throw ExportError(QStringLiteral("无法保存文件 %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    replaceFileContents(path, packageBytes());
 }
 
 } // namespace kestrova
