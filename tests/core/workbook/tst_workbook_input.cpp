@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kestrova;
 
@@ -269,6 +270,34 @@ private Q_SLOTS:
         QFile after(path);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), bytes);
+    }
+
+    // Replacing a workbook keeps the group it was shared through (as it keeps
+    // its permissions), where the user may give the file that group.
+    void replacedWorkbookKeepsItsGroup()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("shared.xlsx"));
+        QCOMPARE(exportInto(path), QString());
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        gid_t other = info.st_gid;
+        if (::geteuid() == 0) {
+            other = info.st_gid == 1 ? 2 : 1;
+        } else {
+            gid_t groups[64];
+            const int n = ::getgroups(64, groups);
+            for (int i = 0; i < n; ++i)
+                if (groups[i] != info.st_gid)
+                    other = groups[i];
+        }
+        if (other == info.st_gid || ::chown(QFile::encodeName(path).constData(), uid_t(-1), other) != 0)
+            QSKIP("no second group to give the file");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+
+        QCOMPARE(exportInto(path, QStringLiteral("第二")), QString());
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        QCOMPARE(info.st_gid, other);
+        QCOMPARE(info.st_mode & 0777, mode_t(0660));
     }
 
     // A package in memory opens, takes a sheet and comes back as bytes that
