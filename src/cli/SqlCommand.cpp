@@ -1,4 +1,5 @@
-#include "cli/Commands.h"
+#include "cli/CliText.h"
+#include "cli/CommandSupport.h"
 
 #include "core/database/ReadStatement.h"
 
@@ -24,22 +25,21 @@ QString tsvField(const QString &text)
 
 } // namespace
 
-int runSqlCommand(CliContext &context, const QStringList &args)
+int runSqlCommand(CliContext &context)
 {
-    if (args.size() != 1 || args.first().trimmed().isEmpty()) {
-        context.err << "usage: kestrova-report [--db CONN] sql \"<statement>\"\n";
-        return 2;
-    }
+    const QString statement = context.command.arguments.first();
+    if (statement.trimmed().isEmpty())
+        return reportUsageError(context, CliText::tr("the statement is empty"));
     // Whatever the back end, only one statement that reads is run: the
     // company database is never written, not even by hand.
-    const QString refusal = readStatementProblem(args.first());
+    const QString refusal = readStatementProblem(statement);
     if (!refusal.isEmpty()) {
-        context.err << "kestrova-report: " << refusal << '\n';
+        reportCliProblem(context, refusal);
         return 1;
     }
     try {
         const std::unique_ptr<Database> db = openCliDatabase(context);
-        const std::unique_ptr<Recordset> rs = db->openRolledBack(args.first());
+        const std::unique_ptr<Recordset> rs = db->openRolledBack(statement);
         // The table is written only once it was read whole: a failure half-way
         // leaves no half table on stdout.
         QString table;
@@ -56,10 +56,10 @@ int runSqlCommand(CliContext &context, const QStringList &args)
             table += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
         }
         context.out << table;
-        return 0;
+        return ExitSuccess;
     } catch (const DbError &e) {
-        context.err << "kestrova-report: " << e.description() << '\n';
-        return 1;
+        reportCliProblem(context, e.description());
+        return ExitRunFailed;
     }
 }
 

@@ -44,7 +44,7 @@ void DemoCommandTest::badArgumentsAreExplained_data()
     QTest::newRow("unknown option") << QStringList{QStringLiteral("create"), file, QStringLiteral("--fast"), QStringLiteral("1")}
                                     << QStringLiteral("unknown option --fast");
     QTest::newRow("force on create") << QStringList{QStringLiteral("create"), file, QStringLiteral("--force")}
-                                     << QStringLiteral("--force is for demo tsql only");
+                                     << QStringLiteral("unknown option --force");
     QTest::newRow("two paths") << QStringList{QStringLiteral("create"), file, QStringLiteral("y.sqlite")}
                                << QStringLiteral("unexpected argument y.sqlite");
 }
@@ -56,7 +56,7 @@ void DemoCommandTest::badArgumentsAreExplained()
     const Run r = run(args);
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QVERIFY(r.err.contains(QStringLiteral("usage: kestrova-report demo create")));
+    QVERIFY2(r.err.contains(QStringLiteral("usage: kestrova-report demo ")), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(QStringLiteral("x.sqlite")));
 }
 
