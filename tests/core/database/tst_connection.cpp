@@ -185,7 +185,13 @@ void ConnectionTest::embeddedDatabaseIsReadOnly()
     auto rs = db->open(u"select 姓名 from 员工档案 where 工号 = N'E01'"_qs);
     QVERIFY(!rs->eof());
     QCOMPARE(rs->text(u"姓名"_qs), u"张三"_qs);
-    QVERIFY_THROWS_EXCEPTION(DbError, db->open(u"insert into 员工档案 values ('E03', 'x', '王五')"_qs));
+    // Refused by SQLite itself, and said in the program's words.
+    try {
+        db->open(u"insert into 员工档案 values ('E03', 'x', '王五')"_qs);
+        QFAIL("the insert went through");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), u"数据库以只读方式打开，不能写入"_qs);
+    }
     QVERIFY_THROWS_EXCEPTION(DbError, db->open(u"delete from 员工档案"_qs));
     QVERIFY_THROWS_EXCEPTION(DbError, db->open(u"create table x(a)"_qs));
     auto count = db->open(u"select count(*) as n from 员工档案"_qs);
