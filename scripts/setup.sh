@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # Qt 6 (Core, Sql, Gui, Widgets, Test) and its database drivers
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libgl-dev
+  # Qt's own buttons and dialogs in Chinese (qtbase_zh_CN)
+  qt6-translations-l10n
   # SQL Server through unixODBC + FreeTDS; SQLite through ODBC for the ODBC tests
   unixodbc unixodbc-dev tdsodbc freetds-bin libsqliteodbc sqlite3 libsqlite3-dev
   # workbook writing

@@ -1,8 +1,11 @@
 #include "core/report/GridClick.h"
 
 #include "core/formula/NumberFormat.h"
+#include "core/grid/RedrawOff.h"
 
+#include <QSet>
 #include <QStringList>
+#include <QVector>
 
 #include <exception>
 #include <limits>
@@ -43,27 +46,81 @@ bool pieceRow(const QString &piece, int &row)
     return true;
 }
 
-} // namespace
-
-void 公式引用行显示(GridModel &grid, const QString &formula, bool show, bool highlightOnly)
+// The rows a formula refers to, by the marking rule: cut at every upper-case
+// "R"; a piece that is empty or holds "(" is skipped; a piece without a row
+// number before its "E", or with a row outside the grid, ends the list.
+QVector<int> referencedRows(const GridModel &grid, const QString &formula)
 {
+    QVector<int> rows;
     const QStringList pieces = formula.split(QLatin1Char('R'), Qt::KeepEmptyParts, Qt::CaseSensitive);
-    const int formulaCol = grid.Cols() - 2;
     for (const QString &piece : pieces) {
         if (piece.isEmpty() || piece.contains(QLatin1Char('(')))
             continue;
         int n = 0;
         if (!pieceRow(piece, n) || n < 0 || n >= grid.Rows())
-            return;
+            break;
+        rows.append(n);
+    }
+    return rows;
+}
+
+QString shownFormula(const GridModel &grid, int row)
+{
+    return grid.TextMatrix(row, grid.Cols() - 2);
+}
+
+// Hides the rows a formula row shows; a referenced row with a formula of its
+// own stays, but what it had shown in turn goes with it.
+void collapseFormulaRow(GridModel &grid, int row, QSet<int> &seen)
+{
+    if (seen.contains(row))
+        return; // formulas that refer to each other
+    seen.insert(row);
+    for (const int n : referencedRows(grid, shownFormula(grid, row))) {
+        if (shownFormula(grid, n).isEmpty())
+            grid.setRowHeight(n, ReportRowHidden);
+        else if (grid.pictureAt(n, ReportColumn::Marker) == PictureExpanded)
+            collapseFormulaRow(grid, n, seen);
+    }
+    grid.setPictureAt(row, ReportColumn::Marker, PictureCollapsed);
+}
+
+} // namespace
+
+void 公式引用行显示(GridModel &grid, const QString &formula, bool show, bool highlightOnly)
+{
+    for (const int n : referencedRows(grid, formula)) {
         if (highlightOnly) {
             paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
         } else if (show) {
             grid.setRowHeight(n, ReportRowShown);
             paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
-        } else if (grid.TextMatrix(n, formulaCol).isEmpty()) {
+        } else if (shownFormula(grid, n).isEmpty()) {
             // A referenced row with a formula of its own stays visible.
             grid.setRowHeight(n, ReportRowHidden);
         }
+    }
+}
+
+void expandAllFormulaRows(GridModel &grid)
+{
+    RedrawOffScope redrawOff(grid);
+    for (int row = 1; row < grid.Rows(); ++row) {
+        if (grid.pictureAt(row, ReportColumn::Marker) == NoPicture)
+            continue;
+        for (const int n : referencedRows(grid, shownFormula(grid, row)))
+            grid.setRowHeight(n, ReportRowShown);
+        grid.setPictureAt(row, ReportColumn::Marker, PictureExpanded);
+    }
+}
+
+void collapseAllFormulaRows(GridModel &grid)
+{
+    RedrawOffScope redrawOff(grid);
+    QSet<int> seen;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        if (grid.pictureAt(row, ReportColumn::Marker) != NoPicture)
+            collapseFormulaRow(grid, row, seen);
     }
 }
 
@@ -131,10 +188,13 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
         const int picture = grid.pictureAt(r, ReportColumn::Marker);
         if (picture == NoPicture)
             return;
-        const QString formula = grid.TextMatrix(r, grid.Cols() - 2);
-        const bool collapsed = picture == PictureCollapsed;
-        公式引用行显示(grid, formula, collapsed, false);
-        grid.setPictureAt(r, ReportColumn::Marker, collapsed ? PictureExpanded : PictureCollapsed);
+        if (picture == PictureCollapsed) {
+            公式引用行显示(grid, shownFormula(grid, r), true, false);
+            grid.setPictureAt(r, ReportColumn::Marker, PictureExpanded);
+        } else {
+            QSet<int> seen;
+            collapseFormulaRow(grid, r, seen);
+        }
     });
     runStep([&] { grid.setVisible(true); });
     return decision;

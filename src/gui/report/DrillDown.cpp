@@ -80,7 +80,8 @@ void DrillDown::detailButtonClick(int row, int col)
     }
     m_window.openDetailPanel(yearToDate ? QStringLiteral("执行数年度累计明细") : QStringLiteral("执行数月度明细"));
 
-    const ReportPeriod period{m_window.reportYear(), m_window.reportMonth()};
+    // The period of the figures shown, whatever the boxes say now.
+    const ReportPeriod period = m_window.shownReport().period;
     const TextWidthFunction width = [this](const QString &text) { return textWidth(text); };
     GridModel &detail = m_window.detailGrid();
     QString failure;

@@ -1,5 +1,6 @@
 #include "gui/report/OrvantaFactory.h"
 
+#include "core/session/UserMemory.h"
 #include "gui/report/ReportExportHook.h"
 #include "gui/mainwin/ReportWindow.h"
 #include "gui/report/DrillDown.h"
@@ -12,6 +13,7 @@ QWidget *orvantaReportWindow(const ReportWindowContext &context)
     auto *window = new frmOrvanta(context.user, context.database, context.messenger);
     attachDrillDown(*window);
     attachReportExport(*window, context.messenger, &context.mainClientArea);
+    window->rememberWith(std::make_shared<UserMemory>(UserMemory::defaultFilePath(), context.user.EmployeeNo));
     return window;
 }
 

@@ -11,6 +11,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -26,6 +28,7 @@ class Database;
 class GridModel;
 class GridView;
 class Messenger;
+class UserMemory;
 
 // The report window "月度Orvanta": department tree and conditions on the left,
 // the report grid on the right, a floating detail panel and a status bar.
@@ -51,10 +54,19 @@ public:
     // The period now chosen in 报表年度 and 报表月份 (texts "2026", "03").
     QString reportYear() const;
     QString reportMonth() const;
-    // The heading over the report grid (Label2).
+    // The heading over the report grid (Label2): department and period of the figures.
     QString headingText() const;
-    // Text of status panel n (1..9).
+    // Text of status panel n (1..9).  Panel 7 carries notices: a period
+    // chosen that the figures are not of, a department with sub-departments,
+    // where an export went.
     QString statusText(int panel) const;
+    void showNotice(const QString &text);
+
+    // Where the window remembers the user's year, month, department and
+    // dragged column widths (and the export its folder and columns); none:
+    // nothing is remembered.  Applies what was remembered at once.
+    void rememberWith(std::shared_ptr<UserMemory> memory);
+    UserMemory *memory() const { return m_memory.get(); }
 
     Database &database() { return m_db; }
     Messenger &messenger() { return m_messenger; }
@@ -65,7 +77,8 @@ public:
 
     // Runs the statistics for the tree node of that index (1-based).
     void runStatisticsForNode(int index);
-    // "报表统计": re-runs the department of the last run with the year and month now chosen.
+    // "报表统计": runs the department highlighted in the tree (else the one
+    // of the last run) with the year and month now chosen.
     void reportStatistics();
 
     // The detail button, laid over cell (row, col) of the report grid; when
@@ -100,11 +113,19 @@ private:
     void buildDetailPanel();
     void buildDetailButton();
     void buildStatusBar();
+    void buildShortcutsAndMenus();
     void 统计年月初始化(QDate today);
     void 部门树加载();
     void layoutWindow();
     void layoutLeftPanel();
     void layoutDetailPanel();
+    void placeDetailPanel();
+    // What a click on a department with sub-departments does.
+    void showDepartmentWithSubDepartments(int index);
+    void runLeafReport(int index);
+    void updatePeriodNotice();
+    void applyMemory();
+    int highlightedNode() const;
     bool dragDetailPanel(QEvent::Type type, const QMouseEvent &mouse);
     void pressDetailButton();
     void updateClock();
@@ -158,6 +179,8 @@ private:
     QVector<QTreeWidgetItem *> m_nodeItems;
     int m_lastRunNode = 0; // 1-based tree node of the last run, 0 before any
     ShownReport m_shown;
+    std::shared_ptr<UserMemory> m_memory;
+    bool m_periodNoticeShown = false;
 
     // Dragging the detail panel: where the button went down, in twips of the panel.
     struct PanelDrag {
