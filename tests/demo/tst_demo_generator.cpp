@@ -459,7 +459,6 @@ void GeneratorTest::demoDatabaseIsCreatedOnceInTheDataDirectory()
     QCOMPARE(demo::ensureDemoDatabase(listen), path);
     QVERIFY(QFileInfo(path).isFile());
     QVERIFY(!told.isEmpty());
-    QVERIFY(told.contains(QStringLiteral("职能部门new")) || told.size() >= 1);
     const QDateTime made = QFileInfo(path).lastModified();
     told.clear();
     QCOMPARE(demo::ensureDemoDatabase(listen), path);

@@ -623,6 +623,25 @@ void frmOrvanta::setDetailFormulaLine(const QString &text)
     m_detailFormulaLine->setText(text);
 }
 
+void frmOrvanta::addReportCommand(const QString &designName, const QString &caption, std::function<void()> action)
+{
+    // The designed row: 报表统计 at 90, the others 1215 wide at 1230 and 2460.
+    constexpr int RowStep = 420; // twips
+    const int column = m_extraCommands % 3;
+    const int row = m_extraCommands / 3 + 1;
+    ++m_extraCommands;
+    auto *button = new QPushButton(caption, m_conditionsPanel);
+    button->setObjectName(designName);
+    button->setGeometry(px(column == 0 ? 90 : (column == 1 ? 1230 : 2460)), px(900 + row * RowStep),
+                        px(column == 0 ? 1065 : 1215), px(345));
+    button->show();
+    connect(button, &QPushButton::clicked, this, std::move(action));
+    if (column == 0) {
+        m_conditionsPanel->resize(m_conditionsPanel->width(), m_conditionsPanel->height() + px(RowStep));
+        layoutLeftPanel();
+    }
+}
+
 void frmOrvanta::closeWindow()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))

@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -93,6 +94,12 @@ public:
     // The line above the listing that says how its total is made.
     void setDetailFormulaLine(const QString &text);
 
+    // Another command beside 报表统计, 导出Excel and 退出 (printing, ...):
+    // a button under them in the conditions panel, three to a row, found by
+    // `designName` like the others; the panel grows and the tree gives up
+    // the room.
+    void addReportCommand(const QString &designName, const QString &caption, std::function<void()> action);
+
 Q_SIGNALS:
     void reportGridClicked(int row, int col);
     void detailGridClicked(int row, int col);
@@ -151,6 +158,7 @@ private:
     QPushButton *m_statisticsButton = nullptr;
     QPushButton *m_exportReportButton = nullptr;
     QPushButton *m_exitButton = nullptr;
+    int m_extraCommands = 0;
 
     // Right panel (Picture3): title, heading and the report grid.
     QWidget *m_rightPanel = nullptr;

@@ -559,7 +559,7 @@ int GridView::columnEdgeAt(const QPoint &viewportPos) const
         const int edge = viewX(c) + colX(c + 1) - colX(c);
         if (c >= m_fixedCols && edge <= fixedWidth())
             continue; // scrolled under the fixed columns
-        if (std::abs(viewportPos.x() - edge) <= grip)
+        if (qAbs(viewportPos.x() - edge) <= grip)
             return c;
     }
     return -1;

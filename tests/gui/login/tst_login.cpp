@@ -290,6 +290,8 @@ private Q_SLOTS:
             login.List1->setCurrentItem(second);
             QTest::keyClick(login.List1, Qt::Key_Return);
         } else {
+            // As a double-click arrives: a click, then the second press.
+            QTest::mouseClick(login.List1->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(login.List1->viewport(), Qt::LeftButton, {}, at);
         }
         QVERIFY(run.mainWindow());

@@ -118,8 +118,8 @@ private Q_SLOTS:
         ReportExportHook *hook = attachReportExport(window, messenger, nullptr);
         const testing::ReportWindowProbe probe{window};
         window.runStatisticsForNode(findDeptNode(window.departmentNodes(), QStringLiteral("010501")) + 1);
-        const QString figure = window.reportGrid().TextMatrix(1, 6);
-        const int rows = window.reportGrid().Rows();
+        const QString account = window.reportGrid().TextMatrix(1, 2);
+        QVERIFY(!account.isEmpty());
         probe.exportReportButton()->click();
         frmToExcel *exporter = hook->exportWindow();
         QVERIFY(exporter);
@@ -141,8 +141,7 @@ private Q_SLOTS:
         }
         QVERIFY(cells.contains(QStringLiteral("部门：锦绣花园项目部")));
         QVERIFY(cells.contains(QStringLiteral("统计年月:202406")));
-        QVERIFY(figure.isEmpty() || cells.contains(figure));
-        QVERIFY(rows > 1);
+        QVERIFY(cells.contains(account)); // the rows of 010501, not the header alone
         // The status bar says where the file went.
         QVERIFY(window.statusText(7).contains(QFileInfo(path).fileName()));
     }
@@ -170,6 +169,7 @@ private Q_SLOTS:
         exporter->Toolbar1_ButtonClick(QStringLiteral("输出"));
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(memory->exportFolder(), QFileInfo(path).absolutePath());
+        QTRY_VERIFY(!hook->exportWindow()); // closed after the export
 
         probe.exportReportButton()->click();
         exporter = hook->exportWindow();

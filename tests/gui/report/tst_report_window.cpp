@@ -46,6 +46,15 @@ private:
     }
 
 
+    // Shown (at `size`, when one is given) and on screen.
+    static bool showAt(frmOrvanta &w, QSize size = QSize())
+    {
+        if (size.isValid())
+            w.resize(size);
+        w.show();
+        return QTest::qWaitForWindowExposed(&w);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -125,8 +134,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         p.clickDepartment(Dept);
 
         QCOMPARE(messages.texts(), QStringList());
@@ -185,8 +193,7 @@ private Q_SLOTS:
         FailingDatabase failing(*conn, QStringLiteral("Between '202601' And '202603' GROUP BY 预算科目"));
         frmOrvanta w(auditor(), failing, messages, nullptr, QDate(2026, 3, 1));
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         p.clickDepartment(Dept);
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY(messages.texts().first().contains(QStringLiteral("计算本年累计执行数")));
@@ -222,8 +229,7 @@ private Q_SLOTS:
         QSignalSpy exportDetail(&w, &frmOrvanta::exportDetailClicked);
         QSignalSpy detailButton(&w, &frmOrvanta::detailButtonClicked);
         QSignalSpy gridClick(&w, &frmOrvanta::reportGridClicked);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         QTest::mouseClick(p.exportReportButton(), Qt::LeftButton);
         w.openDetailPanel(QStringLiteral("执行数月度明细"));
         QTest::mouseClick(p.exportDetailButton(), Qt::LeftButton);
@@ -250,9 +256,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages);
         const ReportWindowProbe p{w};
-        w.resize(1600, 1000);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w, QSize(1600, 1000)));
         QFrame *panel = p.detailPanel();
         panel->setGeometry(300, 300, 600, 400);
         panel->show();
@@ -291,8 +295,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages);
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         QFrame *panel = p.detailPanel();
         panel->show();
         panel->setAttribute(Qt::WA_Hover);
@@ -329,8 +332,7 @@ private Q_SLOTS:
         FailingDatabase db(*conn, failing.isEmpty() ? QStringLiteral("no statement has this") : failing);
         frmOrvanta w(auditor(), db, messages, nullptr, QDate(2026, 3, 31));
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         p.clickDepartment(Dept);
         QCOMPARE(w.reportGrid().Rows(), 8);
         w.openDetailPanel(QStringLiteral("执行数月度明细"));
@@ -354,8 +356,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         p.monthChoice()->setCurrentText(QStringLiteral("02"));
         QCOMPARE(w.statusText(7), QString()); // no figures yet
         p.monthChoice()->setCurrentText(QStringLiteral("03"));
@@ -391,8 +392,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         QTreeWidget *tree = p.tree();
         tree->setFocus();
         tree->setCurrentItem(p.departmentItem(Dept));
@@ -422,8 +422,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         QComboBox *years = p.yearChoice();
         QCOMPARE(years->maxVisibleItems(), 12);
         years->showPopup();
@@ -443,9 +442,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
         const ReportWindowProbe p{w};
-        w.resize(1016, 640);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w, QSize(1016, 640)));
         p.clickDepartment(Dept);
         GridView *view = p.reportView();
         const QRect ratio = view->cellRect(0, ReportColumn::Ratio);
@@ -491,6 +488,32 @@ private Q_SLOTS:
         QVERIFY(messages.texts().isEmpty());
     }
 
+    // Commands added later (printing, ...) go under the designed three; the
+    // tree gives up the room.
+    void moreCommandsFitUnderTheDesignedOnes()
+    {
+        RecordingMessenger messages;
+        frmOrvanta w(auditor(), *conn, messages);
+        const ReportWindowProbe p{w};
+        QVERIFY(showAt(w, QSize(1200, 800)));
+        const int treeHeight = p.tree()->height();
+        int printed = 0;
+        w.addReportCommand(QStringLiteral("CommandPrint"), QStringLiteral("打印"), [&printed] { ++printed; });
+        w.addReportCommand(QStringLiteral("CommandPdf"), QStringLiteral("PDF"), [] {});
+        auto *print = control<QPushButton>(w, "CommandPrint");
+        auto *pdf = control<QPushButton>(w, "CommandPdf");
+        QVERIFY(print->isVisible());
+        QCOMPARE(print->y(), pdf->y());
+        QVERIFY(print->y() > p.statisticsButton()->geometry().bottom());
+        QCOMPARE(print->x(), p.statisticsButton()->x());
+        QWidget *conditions = p.statisticsButton()->parentWidget();
+        QVERIFY(conditions->rect().contains(pdf->geometry()));
+        QVERIFY(p.tree()->height() < treeHeight);
+        QVERIFY(conditions->y() > p.tree()->geometry().bottom());
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(printed, 1);
+    }
+
     void maximisedOnActivationAndClosedByExit()
     {
         RecordingMessenger messages;
@@ -520,9 +543,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages);
         const ReportWindowProbe p{w};
-        w.resize(1200, 800);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w, QSize(1200, 800)));
         QWidget *left = p.leftPanel();
         QWidget *right = p.rightPanel();
         GridView *grid = p.reportView();
