@@ -85,7 +85,7 @@ frmLogin::frmLogin(LoginServices services, QWidget *parent)
     List1->setSortingEnabled(false);
     place(List1, 2070, 1800, 2895, 930);
 
-    Label2 = new QLabel(ChoosePostCaption + QStringLiteral("\n（单击或按回车）"), this);
+    Label2 = new QLabel(ChoosePostCaption + QStringLiteral("（单击或按回车）"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -93,7 +93,8 @@ frmLogin::frmLogin(LoginServices services, QWidget *parent)
     QFont small = Label2->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     Label2->setFont(small);
-    place(Label2, 1200, 1800, 885, 585);
+    // As high as the list beside it: room for the hint on how to choose.
+    place(Label2, 1200, 1800, 885, 930);
 
     // The list lies over the two buttons while it is shown.
     List1->raise();

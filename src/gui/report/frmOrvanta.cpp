@@ -75,6 +75,7 @@ public:
     {
         m_w.m_shown = ShownReport{};
         m_w.m_heading->setText(QString());
+        m_w.placeReportTitle();
     }
     void departmentChosen(const ReportTarget &target) override
     {
@@ -82,6 +83,7 @@ public:
             item->setBackground(0, QColor(0, 192, 192));
         m_w.m_shown = ShownReport{target.deptCode, target.deptName, m_period, QString(), ReportRunState::Running};
         m_w.m_heading->setText(m_w.m_shown.heading());
+        m_w.placeReportTitle();
         m_w.m_lastRunNode = m_nodeIndex;
     }
 
@@ -205,6 +207,7 @@ void frmOrvanta::buildRightPanel()
     m_rightPanel->setGeometry(px(3900), 0, px(12660), px(9135));
 
     m_reportTitle = new QLabel(QStringLiteral("部门月度Orvanta"), m_rightPanel);
+    m_reportTitle->setObjectName(QStringLiteral("Label1_0"));
     m_reportTitle->setFont(designFont(QStringLiteral("微软雅黑"), 12, true));
     m_reportTitle->setAlignment(Qt::AlignCenter);
     m_reportTitle->setGeometry(px(6015), px(90), qMax(px(2160), m_reportTitle->sizeHint().width()), px(330));
@@ -673,7 +676,7 @@ void frmOrvanta::layoutWindow()
         m_rightPanel->resize(m_rightPanel->width(), h);
     if (const int w = width() - m_leftPanel->width(); w >= 0)
         m_rightPanel->resize(w, m_rightPanel->height());
-    m_reportTitle->move((m_rightPanel->width() - m_reportTitle->width()) / 2, m_reportTitle->y());
+    placeReportTitle();
     if (const int w = m_rightPanel->width() - m_reportView->x() - px(60); w >= 0)
         m_reportView->resize(w, m_reportView->height());
     if (const int h = m_rightPanel->height() - m_reportView->y() - px(20); h >= 0)
@@ -683,6 +686,17 @@ void frmOrvanta::layoutWindow()
     // export button never end up outside.
     if (m_detailPanel->isVisible())
         placeDetailPanel();
+}
+
+// The title stays centred over the grid, but never over the heading: on a
+// narrow screen the heading, now longer by its period, would run under it.
+void frmOrvanta::placeReportTitle()
+{
+    const int centred = (m_rightPanel->width() - m_reportTitle->width()) / 2;
+    const int headingEnd = m_heading->text().isEmpty()
+        ? 0
+        : m_heading->x() + m_heading->fontMetrics().horizontalAdvance(m_heading->text()) + px(300);
+    m_reportTitle->move(qMax(centred, headingEnd), m_reportTitle->y());
 }
 
 void frmOrvanta::layoutLeftPanel()

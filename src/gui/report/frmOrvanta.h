@@ -125,6 +125,7 @@ private:
     void 部门树加载();
     void layoutWindow();
     void layoutLeftPanel();
+    void placeReportTitle();
     void layoutDetailPanel();
     void placeDetailPanel();
     // What a click on a department with sub-departments does.

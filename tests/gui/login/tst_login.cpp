@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(login.isVisible());
         QCOMPARE(login.windowTitle(), QStringLiteral("Kestrova系统"));
         QCOMPARE(login.Label1->text(), QStringLiteral("V1.0版"));
-        QCOMPARE(login.Label2->text(), QStringLiteral("请您选择要登录的岗位\n（单击或按回车）"));
+        QCOMPARE(login.Label2->text(), QStringLiteral("请您选择要登录的岗位（单击或按回车）"));
         QVERIFY(!login.List1->isVisible());
         QVERIFY(!login.Label2->isVisible());
 

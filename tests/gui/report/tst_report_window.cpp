@@ -445,6 +445,10 @@ private Q_SLOTS:
         QVERIFY(showAt(w, QSize(1016, 640)));
         p.clickDepartment(Dept);
         GridView *view = p.reportView();
+        // The heading, longer by its period, never runs under the title.
+        auto *heading = control<QLabel>(w, "Label2");
+        const int headingEnd = heading->x() + heading->fontMetrics().horizontalAdvance(heading->text());
+        QVERIFY(control<QLabel>(w, "Label1_0")->x() > headingEnd);
         const QRect ratio = view->cellRect(0, ReportColumn::Ratio);
         QVERIFY2(ratio.right() <= view->viewport()->geometry().right(), qPrintable(QString::number(ratio.right())));
 
