@@ -6,6 +6,7 @@ frozen panes and every cell that holds a value or a format."""
 import datetime
 import hashlib
 import json
+import re
 import sys
 import zipfile
 
@@ -38,6 +39,10 @@ def main(path):
     out = {}
     with zipfile.ZipFile(path) as z:
         out["parts"] = {n: hashlib.sha256(z.read(n)).hexdigest() for n in z.namelist()}
+        # Every print-titles name as written, duplicates included: [sheet index, reference].
+        book = z.read("xl/workbook.xml").decode("utf-8")
+        out["print_titles"] = [[int(i), ref] for i, ref in re.findall(
+            r'<(?:\w+:)?definedName name="_xlnm.Print_Titles" localSheetId="(\d+)">([^<]*)<', book)]
     wb = openpyxl.load_workbook(path)
     out["sheets"] = wb.sheetnames
     out["data"] = {}
@@ -77,6 +82,8 @@ def main(path):
             "footer_left": footer.left.text,
             "footer_centre": footer.center.text,
             "summary_below": props.outlinePr.summaryBelow if props.outlinePr else None,
+            "outline_level_row": ws.sheet_format.outlineLevelRow,
+            "row_breaks": len(ws.row_breaks.brk),
         }
         out["data"][ws.title] = {
             "outline": outline,
