@@ -1,6 +1,7 @@
 #include "cli/CommandSupport.h"
 
 #include "core/listing/DetailListing.h"
+#include "core/listing/DetailListingTitle.h"
 #include "core/report/ReportTsv.h"
 #include "core/report/StatisticsRun.h"
 #include "core/workbook/CliXlsxOption.h"
@@ -81,8 +82,8 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
     // The designed text of the formula line: what the window shows until a
     // listing finds documents.
     QString formulaLine = QStringLiteral("月度执行数计算公式");
+    const ReportPeriod period{detail.year, detail.month};
     try {
-        const ReportPeriod period{detail.year, detail.month};
         const auto line = detail.yearToDate
             ? 累计执行明细(grid, *db, period, account, &GridModel::estimateTextWidth)
             : 月度执行明细(grid, *db, period, account, &GridModel::estimateTextWidth);
@@ -94,8 +95,12 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
         return 1;
     }
 
-    if (xlsx.requested())
-        return writeDetailGridForCli(xlsx, run.deptName, detail.year, detail.month, grid, context.err);
+    if (xlsx.requested()) {
+        const QString title = detailListingTitle(QStringLiteral("部门：") + run.deptName, account,
+                                                 detail.yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly,
+                                                 period);
+        return writeDetailGridForCli(xlsx, title, detail.year, detail.month, grid, context.err);
+    }
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.Cols(); ++c)
