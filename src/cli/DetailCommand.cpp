@@ -1,4 +1,5 @@
 #include "cli/CommandSupport.h"
+#include "cli/PdfOption.h"
 
 #include "core/listing/DetailListing.h"
 #include "core/listing/DetailListingTitle.h"
@@ -51,8 +52,11 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
 {
     QStringList args = commandArgs;
     CliXlsxOption xlsx;
+    QString pdf;
     DetailArgs detail;
     QString problem = takeXlsxOption(args, xlsx);
+    if (problem.isEmpty())
+        problem = takePdfOption(args, pdf);
     if (problem.isEmpty())
         problem = parseDetailArgs(args, detail);
     if (!problem.isEmpty()) {
@@ -95,11 +99,17 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
         return 1;
     }
 
-    if (xlsx.requested()) {
+    if (xlsx.requested() || !pdf.isEmpty()) {
         const QString title = detailListingTitle(QStringLiteral("部门：") + run.deptName, account,
                                                  detail.yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly,
                                                  period);
-        return writeDetailGridForCli(xlsx, title, detail.year, detail.month, grid, context.err);
+        int code = 0;
+        if (xlsx.requested())
+            code = writeDetailGridForCli(xlsx, title, detail.year, detail.month, grid, context.err);
+        if (!pdf.isEmpty())
+            code = qMax(code, writeGridPdfForCli(pdf, grid, title, exportPeriodLine(detail.year, detail.month),
+                                                 context.err));
+        return code;
     }
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;

@@ -1,4 +1,5 @@
 #include "cli/CommandSupport.h"
+#include "cli/PdfOption.h"
 
 #include "core/report/StatisticsRun.h"
 #include "core/report/ReportTsv.h"
@@ -34,8 +35,11 @@ int runReportCommand(CliContext &context, const QStringList &commandArgs)
 {
     QStringList args = commandArgs;
     CliXlsxOption xlsx;
+    QString pdf;
     ReportArgs report;
     QString problem = takeXlsxOption(args, xlsx);
+    if (problem.isEmpty())
+        problem = takePdfOption(args, pdf);
     if (problem.isEmpty())
         problem = parseReportArgs(args, report);
     if (!problem.isEmpty()) {
@@ -50,10 +54,17 @@ int runReportCommand(CliContext &context, const QStringList &commandArgs)
     const RunResult result = runReportForDepartment(*db, report.dept, report.year, report.month, grid, messenger);
     if (result.outcome != RunOutcome::Completed)
         return 1;
+    if (!xlsx.requested() && pdf.isEmpty()) {
+        context.out << reportGridTsv(grid);
+        return 0;
+    }
+    int code = 0;
     if (xlsx.requested())
-        return writeReportGridForCli(xlsx, result.deptName, report.year, report.month, grid, context.err);
-    context.out << reportGridTsv(grid);
-    return 0;
+        code = writeReportGridForCli(xlsx, result.deptName, report.year, report.month, grid, context.err);
+    if (!pdf.isEmpty())
+        code = qMax(code, writeGridPdfForCli(pdf, grid, QStringLiteral("部门：") + result.deptName,
+                                             exportPeriodLine(report.year, report.month), context.err));
+    return code;
 }
 
 } // namespace kestrova::cli

@@ -1,9 +1,12 @@
 #include "cli/Commands.h"
+#include "cli/PdfOption.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -18,16 +21,31 @@ void printUsage(QTextStream &out)
            "  sql \"<statement>\"                                   run one statement, print TSV\n"
            "  demo create <path> [--scale N] [--seed S]           build a demo database\n"
            "  demo tsql <file>                                    write the demo as T-SQL\n"
-           "  report --dept CODE --year YYYY --month MM [--xlsx FILE [--sheet NAME]]\n"
-           "  detail --dept CODE --year YYYY --month MM --account CODE [--ytd] [--xlsx FILE [--sheet NAME]]\n"
+           "  report --dept CODE --year YYYY --month MM [--xlsx FILE [--sheet NAME]] [--pdf FILE]\n"
+           "  detail --dept CODE --year YYYY --month MM --account CODE [--ytd] [--xlsx FILE [--sheet NAME]] [--pdf FILE]\n"
            "  batch --year YYYY --month MM --xlsx FILE [--dept CODE ...]\n";
 }
 
 } // namespace
 
+// A PDF needs fonts, which only a GUI application has; the tool never shows
+// a window, so it draws on the offscreen platform whether or not a display
+// is there.  Every other command stays a plain console application.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    if (!kestrova::cli::commandLineAsksForPdf(args))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("kestrova-report"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
 
