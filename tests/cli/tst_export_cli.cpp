@@ -8,6 +8,7 @@
 #include "core/report/StatisticsRun.h"
 #include "demo/DemoGenerator.h"
 #include "core/workbook/BatchExport.h"
+#include "print/TablePrintout.h"
 #include "core/workbook/CliXlsxOption.h"
 #include "core/workbook/ExportError.h"
 #include "core/database/Connection.h"
@@ -222,6 +223,65 @@ private Q_SLOTS:
                       QStringLiteral("--month"), QStringLiteral("03"), QStringLiteral("--xlsx"), m_dir.filePath(QStringLiteral("no/x.xlsx"))});
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("输出到Execl失败: 文件夹不存在")), qPrintable(run.err));
+    }
+
+    // --pdf writes the printout without a display: every account the window
+    // shows, with its amounts as printed, Chinese intact.
+    void pdfWithoutDisplay()
+    {
+        if (!pdfprobe::toolsPresent())
+            QSKIP("poppler-utils is not installed");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        const QString pdf = m_dir.filePath(QStringLiteral("report.pdf"));
+        const QStringList period{QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("12")};
+        Run run = testing::runReportTool(QStringList{QStringLiteral("--db"), m_db, QStringLiteral("report"), QStringLiteral("--dept"),
+                                                     QStringLiteral("010501")} + period + QStringList{QStringLiteral("--pdf"), pdf},
+                                         env);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        const pdfprobe::Info info = pdfprobe::info(pdf);
+        QVERIFY(info.pages >= 1);
+        QVERIFY(info.pageSize.width() > info.pageSize.height());
+        QCOMPARE(pdfprobe::renderPages(pdf, m_dir.filePath(QStringLiteral("report-page"))), info.pages);
+
+        GridModel grid;
+        RecordingMessenger messenger;
+        runReportForDepartment(*m_conn, QStringLiteral("010501"), QStringLiteral("2024"), QStringLiteral("12"), grid, messenger);
+        const QString text = pdfprobe::text(pdf);
+        int shown = 0;
+        QString account;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            if (grid.RowHeight(r) == 0)
+                continue;
+            ++shown;
+            for (int c : {2, 3, 4, 5, 6})
+                QVERIFY2(text.contains(printedCellText(grid.TextMatrix(r, c).trimmed())),
+                         qPrintable(grid.TextMatrix(r, c) + QLatin1Char('\n') + text));
+        }
+        QVERIFY(shown > 10);
+        QVERIFY(text.contains(QStringLiteral("部门：锦绣花园项目部")));
+
+        // The listing of an ordinary account for the year to date names itself.
+        for (int r = 1; r < grid.Rows() && account.isEmpty(); ++r)
+            if (grid.TextMatrix(r, 10).isEmpty() && grid.TextMatrix(r, 5) != QLatin1String("0.00") && !grid.TextMatrix(r, 5).isEmpty())
+                account = grid.TextMatrix(r, 2);
+        const QString detailPdf = m_dir.filePath(QStringLiteral("detail.pdf"));
+        run = testing::runReportTool(QStringList{QStringLiteral("--db"), m_db, QStringLiteral("detail"), QStringLiteral("--dept"),
+                                                 QStringLiteral("010501"), QStringLiteral("--account"), account, QStringLiteral("--ytd")}
+                                         + period + QStringList{QStringLiteral("--pdf"), detailPdf},
+                                     env);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString detail = pdfprobe::text(detailPdf);
+        QVERIFY2(detail.contains(QStringLiteral("科目：") + account), qPrintable(detail));
+        QVERIFY2(detail.contains(QStringLiteral("执行数年度累计明细 2024年01月至12月")), qPrintable(detail));
+
+        run = runCli({QStringLiteral("--db"), m_db, QStringLiteral("report"), QStringLiteral("--dept"), QStringLiteral("010501"),
+                      QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("12"),
+                      QStringLiteral("--pdf")});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("--pdf needs a value")), qPrintable(run.err));
     }
 
     // The year-end report of a project printed from the spreadsheet as it
