@@ -1,6 +1,7 @@
 #include "gui/report/DrillDown.h"
 
 #include "core/listing/DetailListing.h"
+#include "core/listing/DetailListingTitle.h"
 #include "core/database/Database.h"
 #include "core/common/Messenger.h"
 #include "core/common/Twips.h"
@@ -123,13 +124,15 @@ void DrillDown::detailButtonClick()
     detailView->resize(panel->width() - twipsToPixels(100, dpi),
                        panel->height() - detailView->y() - twipsToPixels(90, dpi));
     detail.setRows(1);
+    detail.setTag(QString());
     panel->show();
     panel->raise();
 
     const bool yearToDate = m_buttonTag == QLatin1String("5");
     if (!yearToDate && m_buttonTag != QLatin1String("4"))
         return;
-    m_window.detailTitle()->setText(yearToDate ? QStringLiteral("执行数年度累计明细") : QStringLiteral("执行数月度明细"));
+    const DetailPeriod listing = yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly;
+    m_window.detailTitle()->setText(detailListingCaption(listing));
 
     const ReportPeriod period{m_window.reportYear(), m_window.reportMonth()};
     const TextWidthFunction width = [this](const QString &text) { return textWidth(text); };
@@ -141,6 +144,8 @@ void DrillDown::detailButtonClick()
                                          : 月度执行明细(detail, m_window.database(), period, account, width);
             if (line)
                 m_window.label3()->setText(*line);
+            // The grid's tag names the listing for its export and printout.
+            detail.setTag(detailListingTitle(m_window.label2Caption(), account, listing, period));
         } catch (const DbError &e) {
             failure = e.description();
         } catch (const std::exception &e) {
