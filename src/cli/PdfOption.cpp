@@ -1,5 +1,7 @@
 #include "cli/PdfOption.h"
 
+#include "cli/CommandLine.h"
+
 #include "core/grid/GridModel.h"
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
@@ -10,24 +12,15 @@
 
 namespace kestrova::cli {
 
-QString takePdfOption(QStringList &args, QString &file)
-{
-    for (qsizetype i = 0; i < args.size();) {
-        if (args.at(i) != QLatin1String("--pdf")) {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
-            return QStringLiteral("--pdf needs a value");
-        file = args.at(i + 1);
-        args.remove(i, 2);
-    }
-    return {};
-}
-
 bool commandLineAsksForPdf(const QStringList &args)
 {
-    return args.contains(QLatin1String("--pdf"));
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--"))
+            break;
+        if (arg == QLatin1String("--pdf") || arg.startsWith(QLatin1String("--pdf=")))
+            return true;
+    }
+    return false;
 }
 
 int writeGridPdfForCli(const QString &file, const GridModel &grid, const QString &title, const QString &period,
@@ -39,9 +32,9 @@ int writeGridPdfForCli(const QString &file, const GridModel &grid, const QString
         err << "kestrova-report: wrote " << pages << " page(s) to " << file << "\n";
     } catch (const ExportError &e) {
         err << "kestrova-report: " << QStringLiteral("输出PDF失败: ") << e.description() << "\n";
-        return 1;
+        return ExitRunFailed;
     }
-    return 0;
+    return ExitSuccess;
 }
 
 } // namespace kestrova::cli

@@ -11,12 +11,9 @@ class GridModel;
 
 namespace kestrova::cli {
 
-// Takes "--pdf FILE" out of `args`, leaving the command's own options.
-// Returns what is wrong with it, or "".
-QString takePdfOption(QStringList &args, QString &file);
-
-// Whether the command line asks for a PDF: drawing one needs fonts, so the
-// program then starts as a GUI application on the offscreen platform.
+// Whether the command line asks for a PDF (--pdf FILE or --pdf=FILE):
+// drawing one needs fonts, so the program then starts as a GUI application
+// on the offscreen platform.
 bool commandLineAsksForPdf(const QStringList &args);
 
 // Writes the printout of `grid` with every captioned column, as the window

@@ -10,24 +10,6 @@
 
 namespace {
 
-void printUsage(QTextStream &out)
-{
-    out << "usage: kestrova-report [--db CONN] <command> [options]\n"
-           "\n"
-           "  --db CONN   a connection string, a path to a SQLite file, or the word demo;\n"
-           "              without it the DBConfig settings of the desktop program are used\n"
-           "\n"
-           "commands:\n"
-           "  sql \"<statement>\"                                   run one statement, print TSV\n"
-           "  demo create <path> [--scale N] [--seed S]           build a demo database\n"
-           "  demo tsql <file>                                    write the demo as T-SQL\n"
-           "  report --dept CODE --year YYYY --month MM [--xlsx FILE [--sheet NAME]] [--pdf FILE]\n"
-           "  detail --dept CODE --year YYYY --month MM --account CODE [--ytd] [--xlsx FILE [--sheet NAME]] [--pdf FILE]\n"
-           "  batch --year YYYY --month MM --xlsx FILE [--dept CODE ...]\n";
-}
-
-} // namespace
-
 // A PDF needs fonts, which only a GUI application has; the tool never shows
 // a window, so it draws on the offscreen platform whether or not a display
 // is there.  Every other command stays a plain console application.
@@ -42,10 +24,11 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
-    QCoreApplication &app = *application;
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kestrova-report"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
 
@@ -53,46 +36,7 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-
-    QStringList args = app.arguments().mid(1);
-    kestrova::cli::CliContext context{QString(), out, err};
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
-        const QString option = args.takeFirst();
-        if (option == QLatin1String("--db") && !args.isEmpty()) {
-            context.dbOption = args.takeFirst();
-        } else if (option == QLatin1String("--help")) {
-            printUsage(out);
-            return 0;
-        } else if (option == QLatin1String("--version")) {
-            out << "kestrova-report " << KESTROVA_VERSION_TEXT << "\n";
-            return 0;
-        } else {
-            err << "kestrova-report: unknown option " << option << "\n";
-            printUsage(err);
-            return 2;
-        }
-    }
-    if (args.isEmpty()) {
-        printUsage(err);
-        return 2;
-    }
-
-    const QString command = args.takeFirst();
-    int code = 2;
-    if (command == QLatin1String("sql"))
-        code = kestrova::cli::runSqlCommand(context, args);
-    else if (command == QLatin1String("demo"))
-        code = kestrova::cli::runDemoCommand(context, args);
-    else if (command == QLatin1String("report"))
-        code = kestrova::cli::runReportCommand(context, args);
-    else if (command == QLatin1String("detail"))
-        code = kestrova::cli::runDetailCommand(context, args);
-    else if (command == QLatin1String("batch"))
-        code = kestrova::cli::runBatchCommand(context, args);
-    else {
-        err << "kestrova-report: unknown command " << command << "\n";
-        printUsage(err);
-    }
+    const int code = kestrova::cli::runTool(QCoreApplication::arguments().mid(1), out, err);
     out.flush();
     err.flush();
     return code;
