@@ -95,8 +95,8 @@ OptionSpec pdfOption()
 {
     return {.name = "pdf",
             .valueName = "FILE",
-            .help = QT_TRANSLATE_NOOP("CliText", "also write the printout as a PDF file: A4 landscape, the rows the\n"
-                                                 "window shows, as 打印 prints them")};
+            .help = QT_TRANSLATE_NOOP("CliText", "write the printout into FILE instead (with --xlsx, both):\n"
+                                                 "A4 landscape, the rows the window shows, as 打印 prints them")};
 }
 
 OptionSpec sheetOption()
