@@ -421,27 +421,6 @@ private Q_SLOTS:
         QCOMPARE(cellOf(dump, s, QStringLiteral("E10"))[QStringLiteral("value")].toDouble(), 60000.5);
     }
 
-    void existingPrintSettingsAreReplaced()
-    {
-        const QString file = path(QStringLiteral("existing-print.xlsx"));
-        QVERIFY(probe::makeFixture(file, QStringLiteral("Data"), QStringLiteral("Report"), QStringLiteral("Tail")));
-        const QJsonObject before = probe::dump(file);
-        GridModel grid;
-        fixtures::fillReportGrid(grid);
-        QCOMPARE(exportInto(file, grid, allBut(11, {0, 9, 10}), QStringLiteral("Report")), QString());
-        QCOMPARE(exportInto(file, grid, allBut(11, {0, 9, 10}), QStringLiteral("Report")), QString());
-        const QJsonObject after = probe::dump(file);
-        // One print-titles name per sheet, however often the sheet is written;
-        // the other sheet's stays as it was.
-        QCOMPARE(after[QStringLiteral("print_titles")].toArray(),
-                 (QJsonArray{QJsonArray{0, QStringLiteral("'Data'!1:1")}, QJsonArray{1, QStringLiteral("'Report'!$1:$4")}}));
-        const QJsonObject report = after[QStringLiteral("data")][QStringLiteral("Report")].toObject();
-        QCOMPARE(report[QStringLiteral("freeze")].toString(), QStringLiteral("D5"));
-        QCOMPARE(report[QStringLiteral("print")][QStringLiteral("orientation")].toString(), QStringLiteral("landscape"));
-        QCOMPARE(report[QStringLiteral("print")][QStringLiteral("row_breaks")].toInt(), 0);
-        QCOMPARE(after[QStringLiteral("data")][QStringLiteral("Data")], before[QStringLiteral("data")][QStringLiteral("Data")]);
-    }
-
     void existingWorkbookIsEditedInPlace()
     {
         const QString file = path(QStringLiteral("existing.xlsx"));
@@ -486,7 +465,19 @@ private Q_SLOTS:
         // Writing again reuses the formats instead of appending them twice.
         const QByteArray stylesOnce = newParts[QStringLiteral("xl/styles.xml")].toString().toLatin1();
         QCOMPARE(exportInto(file, grid, allBut(11, {0, 9, 10}), QStringLiteral("Report")), QString());
-        QCOMPARE(probe::dump(file)[QStringLiteral("parts")][QStringLiteral("xl/styles.xml")].toString().toLatin1(), stylesOnce);
+        const QJsonObject again = probe::dump(file);
+        QCOMPARE(again[QStringLiteral("parts")][QStringLiteral("xl/styles.xml")].toString().toLatin1(), stylesOnce);
+
+        // The old sheet's print titles, panes, portrait page and page break
+        // are replaced, once however often the sheet is written; the other
+        // sheet's print titles stay.
+        QCOMPARE(again[QStringLiteral("print_titles")].toArray(),
+                 (QJsonArray{QJsonArray{0, QStringLiteral("'Data'!1:1")}, QJsonArray{1, QStringLiteral("'Report'!$1:$4")}}));
+        const QJsonObject rewritten = again[QStringLiteral("data")][QStringLiteral("Report")].toObject();
+        QCOMPARE(rewritten[QStringLiteral("freeze")].toString(), QStringLiteral("D5"));
+        QCOMPARE(rewritten[QStringLiteral("print")][QStringLiteral("orientation")].toString(), QStringLiteral("landscape"));
+        QCOMPARE(rewritten[QStringLiteral("print")][QStringLiteral("row_breaks")].toInt(), 0);
+        QCOMPARE(before[QStringLiteral("data")][QStringLiteral("Report")][QStringLiteral("print")][QStringLiteral("row_breaks")].toInt(), 1);
     }
 
     void newSheetIsAddedLast()
