@@ -21,7 +21,7 @@ frmToExcel *ReportExportHook::exportWindow() const
 
 void ReportExportHook::exportReport()
 {
-    exportGrid(m_window.reportGrid(), QStringLiteral("月度Orvanta"), m_window.label2Caption());
+    exportGrid(m_window.reportGrid(), QStringLiteral("月度Orvanta"), m_window.shownReport().title());
 }
 
 void ReportExportHook::exportDetail()
@@ -29,7 +29,7 @@ void ReportExportHook::exportDetail()
     // A listing names its account, listing and months (its grid's tag, set
     // by the drill-down), so that two listings in a workbook differ.
     const QString listing = m_window.detailGrid().Tag();
-    exportGrid(m_window.detailGrid(), QStringLiteral("月度Orvanta明细"), listing.isEmpty() ? m_window.label2Caption() : listing);
+    exportGrid(m_window.detailGrid(), QStringLiteral("月度Orvanta明细"), listing.isEmpty() ? m_window.shownReport().title() : listing);
 }
 
 void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName, const QString &title)

@@ -18,7 +18,7 @@ bool ReportPrintHook::tableFor(Grid grid, ExportTable &table) const
     if (model.Rows() <= 1)
         return false;
     // A listing carries its own title in its grid's tag (DrillDown).
-    QString title = w.label2Caption();
+    QString title = w.shownReport().title();
     if (grid == Grid::Detail && !model.Tag().isEmpty())
         title = model.Tag();
     table = buildExportTable(model, captionedColumns(model), title, exportPeriodLine(w.reportYear(), w.reportMonth()),

@@ -2,6 +2,7 @@
 // as the window shows them, on paper, in the preview and in a PDF file.
 
 #include "PdfProbe.h"
+#include "ReportWindowProbe.h"
 
 #include "core/common/Messenger.h"
 #include "core/common/UserContext.h"
@@ -178,8 +179,7 @@ private Q_SLOTS:
         const int row = ordinaryRowWithAmount();
         const QString code = m_window->reportGrid().TextMatrix(row, ReportColumn::AccountCode);
         const QString name = m_window->reportGrid().TextMatrix(row, ReportColumn::AccountName).trimmed();
-        drill->reportGridClick(row, ReportColumn::Monthly);
-        drill->detailButtonClick();
+        drill->detailButtonClick(row, ReportColumn::Monthly);
         QVERIFY(m_window->detailGrid().Rows() > 1);
         const QString title = QStringLiteral("部门：锦绣花园项目部　科目：%1 %2　执行数月度明细 2024年03月").arg(code, name);
         QCOMPARE(m_window->detailGrid().Tag(), title);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         plain.replace(QChar(0x3000), QLatin1Char(' '));
         QVERIFY2(pdfprobe::text(file).contains(plain), qPrintable(pdfprobe::text(file)));
         // The export window proposes the same title.
-        m_window->exportDetailButton()->click();
+        testing::ReportWindowProbe{*m_window}.exportDetailButton()->click();
         QVERIFY(exports->exportWindow());
         QCOMPARE(exports->exportWindow()->Text1(1)->text(), title);
         exports->exportWindow()->close();
