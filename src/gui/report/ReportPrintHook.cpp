@@ -9,6 +9,16 @@ namespace kestrova {
 ReportPrintHook::ReportPrintHook(frmOrvanta &window, Messenger &messenger)
     : QObject(&window), m_window(window), m_commands(messenger, &window), m_today([] { return QDate::currentDate(); })
 {
+    const struct { void (frmOrvanta::*signal)(); Grid grid; Command command; } buttons[] = {
+        {&frmOrvanta::printReportClicked, Grid::Report, Command::Print},
+        {&frmOrvanta::previewReportClicked, Grid::Report, Command::Preview},
+        {&frmOrvanta::pdfReportClicked, Grid::Report, Command::Pdf},
+        {&frmOrvanta::printDetailClicked, Grid::Detail, Command::Print},
+        {&frmOrvanta::previewDetailClicked, Grid::Detail, Command::Preview},
+        {&frmOrvanta::pdfDetailClicked, Grid::Detail, Command::Pdf},
+    };
+    for (const auto &b : buttons)
+        connect(&window, b.signal, this, [this, grid = b.grid, command = b.command] { run(grid, command); });
 }
 
 bool ReportPrintHook::tableFor(Grid grid, ExportTable &table) const

@@ -51,6 +51,7 @@ private:
     }
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    testing::ReportWindowProbe probe() const { return {*m_window}; }
 
     void answerPdfWith(const QString &file)
     {
@@ -89,9 +90,10 @@ private Q_SLOTS:
 
     void emptyGridsPrintNothing()
     {
-        for (Hook::Grid grid : {Hook::Grid::Report, Hook::Grid::Detail})
-            for (Hook::Command command : {Hook::Command::Print, Hook::Command::Preview, Hook::Command::Pdf})
-                m_hook->run(grid, command);
+        const testing::ReportWindowProbe p = probe();
+        for (QPushButton *button : {p.printReportButton(), p.previewReportButton(), p.pdfReportButton(),
+                                    p.printDetailButton(), p.previewDetailButton(), p.pdfDetailButton()})
+            button->click();
         QCOMPARE(m_dialogs, 0);
         QVERIFY(m_messenger.entries.isEmpty());
     }
@@ -105,7 +107,8 @@ private Q_SLOTS:
         QVERIFY(g.Rows() > 1);
         const QString file = path(QStringLiteral("report.pdf"));
         answerPdfWith(file);
-        m_hook->run(Hook::Grid::Report, Hook::Command::Pdf);
+        probe().pdfReportButton()->click();
+        QCOMPARE(m_dialogs, 1);
         QVERIFY(m_messenger.entries.isEmpty());
         const QString text = pdfprobe::text(file);
         QVERIFY(text.contains(QStringLiteral("部门：锦绣花园项目部")));
@@ -146,7 +149,7 @@ private Q_SLOTS:
             printer.setOutputFileName(file);
             return true;
         });
-        m_hook->run(Hook::Grid::Report, Hook::Command::Print);
+        probe().printReportButton()->click();
         const pdfprobe::Info info = pdfprobe::info(file);
         QCOMPARE(info.pages, 1);
         QVERIFY(info.pageSize.width() > info.pageSize.height());
@@ -165,7 +168,7 @@ private Q_SLOTS:
             pages = preview->pageCount();
             dialog.close();
         });
-        m_hook->run(Hook::Grid::Report, Hook::Command::Preview);
+        probe().previewReportButton()->click();
         QCOMPARE(pages, 1);
         QVERIFY(m_messenger.entries.isEmpty());
     }
@@ -186,13 +189,13 @@ private Q_SLOTS:
 
         const QString file = path(QStringLiteral("detail.pdf"));
         answerPdfWith(file);
-        m_hook->run(Hook::Grid::Detail, Hook::Command::Pdf);
+        probe().pdfDetailButton()->click();
         // pdftotext reads the ideographic spaces as plain ones.
         QString plain = title;
         plain.replace(QChar(0x3000), QLatin1Char(' '));
         QVERIFY2(pdfprobe::text(file).contains(plain), qPrintable(pdfprobe::text(file)));
         // The export window proposes the same title.
-        testing::ReportWindowProbe{*m_window}.exportDetailButton()->click();
+        probe().exportDetailButton()->click();
         QVERIFY(exports->exportWindow());
         QCOMPARE(exports->exportWindow()->Text1(1)->text(), title);
         exports->exportWindow()->close();
