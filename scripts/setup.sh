@@ -20,6 +20,10 @@ packages=(
   poppler-utils
   # seeing the windows: a CJK font and a virtual display
   fonts-wqy-microhei xvfb xauth
+  # the catalogues (lrelease, lupdate) and Qt's own Chinese texts
+  qt6-l10n-tools qt6-translations-l10n
+  # the Debian package and its checks
+  dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
 )
 
 SUDO=""

@@ -1,5 +1,6 @@
 #include "cli/PdfOption.h"
 
+#include "cli/CliText.h"
 #include "cli/CommandLine.h"
 
 #include "core/grid/GridModel.h"
@@ -29,7 +30,7 @@ int writeGridPdfForCli(const QString &file, const GridModel &grid, const QString
     try {
         const ExportTable table = buildExportTable(grid, captionedColumns(grid), title, period, QDate::currentDate());
         const int pages = writeTablePdf(table, file);
-        err << "kestrova-report: wrote " << pages << " page(s) to " << file << "\n";
+        err << "kestrova-report: " << CliText::tr("wrote %1 page(s) to %2").arg(pages).arg(file) << "\n";
     } catch (const ExportError &e) {
         err << "kestrova-report: " << QStringLiteral("输出PDF失败: ") << e.description() << "\n";
         return ExitRunFailed;

@@ -1,5 +1,6 @@
 #include "cli/DepartmentReport.h"
 #include "cli/PdfOption.h"
+#include "core/workbook/ExportPeriod.h"
 
 #include "core/report/ReportTsv.h"
 

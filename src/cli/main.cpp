@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/PdfOption.h"
+#include "core/common/Catalogues.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kestrova-report"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
+    kestrova::installProgramCatalogue(*app, QStringLiteral("kestrova-report"));
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -5,11 +5,11 @@
 #include "ReportTool.h"
 #include "WorkbookProbe.h"
 
+#include "cli/XlsxOutput.h"
 #include "core/report/StatisticsRun.h"
 #include "demo/DemoGenerator.h"
 #include "core/workbook/BatchExport.h"
 #include "print/TablePrintout.h"
-#include "core/workbook/CliXlsxOption.h"
 #include "core/workbook/ExportError.h"
 #include "core/database/Connection.h"
 #include "core/common/Messenger.h"
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(int(run.outcome), int(RunOutcome::Completed));
         const QString single = m_dir.filePath(QStringLiteral("single.xlsx"));
         QTextStream err(stderr);
-        QCOMPARE(writeReportGridForCli({single, QString()}, run.deptName, QStringLiteral("2024"), QStringLiteral("03"), grid, err), 0);
+        QCOMPARE(cli::writeReportGridForCli({single, QString()}, run.deptName, QStringLiteral("2024"), QStringLiteral("03"), grid, err), 0);
         m_written.append(single);
         QJsonObject singleCells = probe::dump(single)[QStringLiteral("data")][QStringLiteral("月度Orvanta")][QStringLiteral("cells")].toObject();
         QJsonObject batchCells = dump[QStringLiteral("data")][first][QStringLiteral("cells")].toObject();

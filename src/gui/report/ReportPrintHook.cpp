@@ -1,7 +1,7 @@
 #include "gui/report/ReportPrintHook.h"
 
 #include "core/grid/GridModel.h"
-#include "core/workbook/CliXlsxOption.h"
+#include "core/workbook/ExportPeriod.h"
 #include "gui/report/frmOrvanta.h"
 
 namespace kestrova {
