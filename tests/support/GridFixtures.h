@@ -61,13 +61,9 @@ inline void fillFoldedReportGrid(kestrova::GridModel &grid)
                          QStringLiteral("100000.00"), QStringLiteral("%1.00%").arg(r),
                          f.isEmpty() ? QStringLiteral("支出预算") : QStringLiteral("公式=") + f, f, f});
         grid.setRowHeight(r, r == 6 || r == 7 ? 0 : 300);
-        grid.setRow(r);
-        grid.setCol(0);
-        grid.setCellPicture(f.isEmpty() ? NoPicture : r == 2 ? PictureExpanded : PictureCollapsed);
-        for (int c = 2; c <= 3 && !f.isEmpty(); ++c) {
-            grid.setCol(c);
-            grid.setCellFontBold(true);
-        }
+        grid.setPictureAt(r, 0, f.isEmpty() ? NoPicture : r == 2 ? PictureExpanded : PictureCollapsed);
+        for (int c = 2; c <= 3 && !f.isEmpty(); ++c)
+            grid.setBoldAt(r, c, true);
     }
 }
 

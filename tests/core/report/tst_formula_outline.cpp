@@ -22,9 +22,7 @@ void buildGrid(GridModel &g, const QStringList &formulas)
         const QString f = formulas.at(r - 1);
         g.setTextMatrix(r, 9, f);
         g.setTextMatrix(r, 10, f);
-        g.setRow(r);
-        g.setCol(0);
-        g.setCellPicture(f.isEmpty() ? NoPicture : PictureCollapsed);
+        g.setPictureAt(r, 0, f.isEmpty() ? NoPicture : PictureCollapsed);
     }
 }
 
@@ -115,9 +113,7 @@ private Q_SLOTS:
         // The detail grid and other grids have no icons: no outline.
         GridModel grid;
         buildGrid(grid, {QStringLiteral("R2E"), QString()});
-        grid.setRow(1);
-        grid.setCol(0);
-        grid.setCellPicture(NoPicture);
+        grid.setPictureAt(1, 0, NoPicture);
         for (const OutlineRow &row : formulaOutline(grid))
             QCOMPARE(row.level, 0);
     }
