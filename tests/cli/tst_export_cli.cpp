@@ -252,7 +252,7 @@ private Q_SLOTS:
                       QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("12"),
                       QStringLiteral("--pdf")});
         QCOMPARE(run.code, 2);
-        QVERIFY2(run.err.contains(QStringLiteral("--pdf needs a value")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("选项 --pdf 需要一个值")), qPrintable(run.err));
     }
 
     // The year-end report of a project printed from the spreadsheet as it
