@@ -3,6 +3,7 @@
 // against libxlsxwriter writing the same cells with the same formats, panes
 // and page setup.
 
+#include "BenchSupport.h"
 #include "core/workbook/CellText.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/GridExport.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace kestrova;
+using kestrova::bench::medianMs;
 
 namespace {
 
@@ -133,19 +135,6 @@ void writeLibxlsxwriter(const ExportTable &table, const QString &path)
         }
     }
     workbook_close(wb);
-}
-
-double medianMs(int runs, const std::function<void()> &body)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace
