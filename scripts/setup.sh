@@ -8,8 +8,6 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # Qt 6 (Core, Sql, Gui, Widgets, Test) and its database drivers
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libgl-dev
-  # Qt's own buttons and dialogs in Chinese (qtbase_zh_CN)
-  qt6-translations-l10n
   # SQL Server through unixODBC + FreeTDS; SQLite through ODBC for the ODBC tests
   unixodbc unixodbc-dev tdsodbc freetds-bin libsqliteodbc sqlite3 libsqlite3-dev
   # workbook writing
@@ -18,8 +16,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev clang libclang-rt-14-dev
   # independent readers of the written workbooks
   python3 python3-openpyxl libreoffice-calc-nogui
+  # reading the printouts back: pdfinfo, pdftotext, pdftoppm
+  poppler-utils
   # seeing the windows: a CJK font and a virtual display
   fonts-wqy-microhei xvfb xauth
+  # the catalogues (lrelease, lupdate) and Qt's own Chinese texts
+  qt6-l10n-tools qt6-translations-l10n
+  # the Debian package and its checks
+  dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
 )
 
 SUDO=""

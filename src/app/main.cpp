@@ -1,4 +1,4 @@
-#include "gui/shell/QtTranslation.h"
+#include "core/common/Catalogues.h"
 #include "gui/shell/Shell.h"
 #include "gui/widgets/MessageBoxMessenger.h"
 #include "gui/widgets/WorkProgress.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QThread>
@@ -79,12 +80,14 @@ int main(int argc, char *argv[])
     // "kestrova" is the executable's name; error messages carry it as caption.
     QApplication::setApplicationName(QStringLiteral("kestrova"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
+    // The desktop entry kestrova.desktop, so the desktop pairs windows with it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kestrova"));
+    // Message box buttons and the file dialog speak Chinese like the windows.
+    kestrova::installQtChineseCatalogue(app);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(kestrova::programIcon())));
     // The windows are designed with Windows' Chinese fonts; use the CJK font of this system.
     for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})
         QFont::insertSubstitution(family, QStringLiteral("WenQuanYi Micro Hei"));
-
-    kestrova::installQtTranslation(app);
 
     const kestrova::StartOptions options = kestrova::parseStartOptions(QCoreApplication::arguments().mid(1));
     if (options.help) {

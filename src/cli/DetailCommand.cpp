@@ -1,6 +1,11 @@
+#include "cli/CliText.h"
+#include "cli/CommandSupport.h"
 #include "cli/DepartmentReport.h"
+#include "cli/PdfOption.h"
+#include "core/workbook/ExportPeriod.h"
 
 #include "core/listing/DetailListing.h"
+#include "core/listing/DetailListingTitle.h"
 #include "core/report/ReportTsv.h"
 #include "core/grid/ReportColumns.h"
 #include "core/grid/ReportGridLayout.h"
@@ -29,7 +34,7 @@ int runDetailCommand(CliContext &context)
     const QString code = context.command.value(QStringLiteral("account"));
     const int row = accountRow(report.grid, code);
     if (row < 0) {
-        context.err << "kestrova-report: 科目 " << code << " 不在部门 " << report.dept << " 的报表中\n";
+        reportCliProblem(context, CliText::tr("account %1 is not in the report of department %2").arg(code, report.dept));
         return ExitRunFailed;
     }
     const DetailAccount account{code, report.grid.TextMatrix(row, ReportColumn::AccountName), report.dept,
@@ -40,22 +45,33 @@ int runDetailCommand(CliContext &context)
     // The designed text of the formula line: what the window shows until a
     // listing finds documents.
     QString formulaLine = QStringLiteral("月度执行数计算公式");
+    const ReportPeriod period{report.year, report.month};
+    const bool yearToDate = context.command.isSet(QStringLiteral("ytd"));
     try {
-        const ReportPeriod period{report.year, report.month};
-        const auto line = context.command.isSet(QStringLiteral("ytd"))
+        const auto line = yearToDate
             ? 累计执行明细(grid, *report.db, period, account, &GridModel::estimateTextWidth)
             : 月度执行明细(grid, *report.db, period, account, &GridModel::estimateTextWidth);
         if (line)
             formulaLine = *line;
     } catch (const DbError &e) {
-        context.err << "kestrova-report: 科目 " << account.code << " " << account.name.trimmed()
-                    << " 的明细无法列出: " << e.description() << "\n";
+        reportCliProblem(context, CliText::tr("the documents of account %1 %2 cannot be listed: %3")
+                                      .arg(account.code, account.name.trimmed(), e.description()));
         return ExitRunFailed;
     }
 
     const CliXlsxOption xlsx = xlsxOptionOf(context);
-    if (xlsx.requested())
-        return writeDetailGridForCli(xlsx, report.run.deptName, report.year, report.month, grid, context.err);
+    const QString pdf = context.command.value(QStringLiteral("pdf"));
+    if (xlsx.requested() || !pdf.isEmpty()) {
+        const QString title = detailListingTitle(QStringLiteral("部门：") + report.run.deptName, account,
+                                                 yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly, period);
+        int code = ExitSuccess;
+        if (xlsx.requested())
+            code = writeDetailGridForCli(xlsx, title, report.year, report.month, grid, context.err);
+        if (!pdf.isEmpty())
+            code = qMax(code, writeGridPdfForCli(pdf, grid, title, exportPeriodLine(report.year, report.month),
+                                                 context.err));
+        return code;
+    }
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.Cols(); ++c)

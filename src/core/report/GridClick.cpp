@@ -2,13 +2,11 @@
 
 #include "core/formula/NumberFormat.h"
 #include "core/grid/RedrawOff.h"
+#include "core/report/FormulaRows.h"
 
 #include <QSet>
-#include <QStringList>
-#include <QVector>
 
 #include <exception>
-#include <limits>
 
 namespace kestrova {
 
@@ -31,39 +29,6 @@ void paintRow(GridModel &grid, int row, int firstCol, int lastCol, GridColor col
         grid.setBackColorAt(row, c, color);
 }
 
-// The row number of a piece such as "3E+" or "12E)*0.5": the text before its
-// first "E".  Returns false when there is none.
-bool pieceRow(const QString &piece, int &row)
-{
-    const qsizetype e = piece.indexOf(QLatin1Char('E'));
-    if (e < 0)
-        return false;
-    bool ok = false;
-    const qint64 n = piece.left(e).trimmed().toLongLong(&ok);
-    if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-        return false;
-    row = int(n);
-    return true;
-}
-
-// The rows a formula refers to, by the marking rule: cut at every upper-case
-// "R"; a piece that is empty or holds "(" is skipped; a piece without a row
-// number before its "E", or with a row outside the grid, ends the list.
-QVector<int> referencedRows(const GridModel &grid, const QString &formula)
-{
-    QVector<int> rows;
-    const QStringList pieces = formula.split(QLatin1Char('R'), Qt::KeepEmptyParts, Qt::CaseSensitive);
-    for (const QString &piece : pieces) {
-        if (piece.isEmpty() || piece.contains(QLatin1Char('(')))
-            continue;
-        int n = 0;
-        if (!pieceRow(piece, n) || n < 0 || n >= grid.Rows())
-            break;
-        rows.append(n);
-    }
-    return rows;
-}
-
 QString shownFormula(const GridModel &grid, int row)
 {
     return grid.TextMatrix(row, grid.Cols() - 2);
@@ -76,7 +41,7 @@ void collapseFormulaRow(GridModel &grid, int row, QSet<int> &seen)
     if (seen.contains(row))
         return; // formulas that refer to each other
     seen.insert(row);
-    for (const int n : referencedRows(grid, shownFormula(grid, row))) {
+    for (const int n : formulaReferencedRows(shownFormula(grid, row), grid.Rows())) {
         if (shownFormula(grid, n).isEmpty())
             grid.setRowHeight(n, ReportRowHidden);
         else if (grid.pictureAt(n, ReportColumn::Marker) == PictureExpanded)
@@ -87,28 +52,13 @@ void collapseFormulaRow(GridModel &grid, int row, QSet<int> &seen)
 
 } // namespace
 
-void 公式引用行显示(GridModel &grid, const QString &formula, bool show, bool highlightOnly)
-{
-    for (const int n : referencedRows(grid, formula)) {
-        if (highlightOnly) {
-            paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
-        } else if (show) {
-            grid.setRowHeight(n, ReportRowShown);
-            paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
-        } else if (shownFormula(grid, n).isEmpty()) {
-            // A referenced row with a formula of its own stays visible.
-            grid.setRowHeight(n, ReportRowHidden);
-        }
-    }
-}
-
 void expandAllFormulaRows(GridModel &grid)
 {
     RedrawOffScope redrawOff(grid);
     for (int row = 1; row < grid.Rows(); ++row) {
         if (grid.pictureAt(row, ReportColumn::Marker) == NoPicture)
             continue;
-        for (const int n : referencedRows(grid, shownFormula(grid, row)))
+        for (const int n : formulaReferencedRows(shownFormula(grid, row), grid.Rows()))
             grid.setRowHeight(n, ReportRowShown);
         grid.setPictureAt(row, ReportColumn::Marker, PictureExpanded);
     }
@@ -121,6 +71,22 @@ void collapseAllFormulaRows(GridModel &grid)
     for (int row = 1; row < grid.Rows(); ++row) {
         if (grid.pictureAt(row, ReportColumn::Marker) != NoPicture)
             collapseFormulaRow(grid, row, seen);
+    }
+}
+
+void 公式引用行显示(GridModel &grid, const QString &formula, bool show, bool highlightOnly)
+{
+    const int formulaCol = grid.Cols() - 2;
+    for (int n : formulaReferencedRows(formula, grid.Rows())) {
+        if (highlightOnly) {
+            paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
+        } else if (show) {
+            grid.setRowHeight(n, ReportRowShown);
+            paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
+        } else if (grid.TextMatrix(n, formulaCol).isEmpty()) {
+            // A referenced row with a formula of its own stays visible.
+            grid.setRowHeight(n, ReportRowHidden);
+        }
     }
 }
 

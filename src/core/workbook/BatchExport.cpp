@@ -2,7 +2,7 @@
 
 #include "core/report/DeptTree.h"
 #include "core/report/StatisticsRun.h"
-#include "core/workbook/CliXlsxOption.h"
+#include "core/workbook/ExportPeriod.h"
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/SheetName.h"

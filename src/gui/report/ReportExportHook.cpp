@@ -1,6 +1,6 @@
 #include "gui/report/ReportExportHook.h"
 
-#include "core/workbook/CliXlsxOption.h"
+#include "core/workbook/ExportPeriod.h"
 #include "gui/export/frmToExcel.h"
 #include "core/grid/GridModel.h"
 #include "gui/report/frmOrvanta.h"
@@ -26,15 +26,18 @@ frmToExcel *ReportExportHook::exportWindow() const
 
 void ReportExportHook::exportReport()
 {
-    exportGrid(m_window.reportGrid(), QStringLiteral("月度Orvanta"));
+    exportGrid(m_window.reportGrid(), QStringLiteral("月度Orvanta"), m_window.shownReport().title());
 }
 
 void ReportExportHook::exportDetail()
 {
-    exportGrid(m_window.detailGrid(), QStringLiteral("月度Orvanta明细"));
+    // A listing names its account, listing and months (its grid's tag, set
+    // by the drill-down), so that two listings in a workbook differ.
+    const QString listing = m_window.detailGrid().Tag();
+    exportGrid(m_window.detailGrid(), QStringLiteral("月度Orvanta明细"), listing.isEmpty() ? m_window.shownReport().title() : listing);
 }
 
-void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName)
+void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName, const QString &title)
 {
     if (grid.Rows() <= 1)
         return; // only the header: no report or no listing yet
@@ -55,7 +58,7 @@ void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName)
     m_tableName = tableName;
     const ShownReport &shown = m_window.shownReport();
     m_export->setTag(exportPeriodLine(shown.period.year, shown.period.month));
-    m_export->Config(*m_snapshot, tableName, shown.title());
+    m_export->Config(*m_snapshot, tableName, title);
     if (UserMemory *memory = m_window.memory()) {
         m_export->setStartFolder(memory->exportFolder());
         m_export->leaveOutColumns(memory->columnsLeftOut(tableName));

@@ -13,7 +13,7 @@
 #include "gui/login/frmLogin.h"
 #include "gui/artwork/Artwork.h"
 #include "gui/mainwin/MDIForm1.h"
-#include "gui/shell/QtTranslation.h"
+#include "core/common/Catalogues.h"
 #include "gui/report/OrvantaFactory.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
-    installQtTranslation(app);
+    installQtChineseCatalogue(app);
     QApplication::setApplicationName(QStringLiteral("kestrova"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
     for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})

@@ -24,7 +24,7 @@
 #include "gui/widgets/GridView.h"
 #include "gui/report/OrvantaFactory.h"
 #include "gui/report/frmOrvanta.h"
-#include "gui/shell/QtTranslation.h"
+#include "core/common/Catalogues.h"
 #include "ReportWindowProbe.h"
 
 #include <QAction>
@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
-    installQtTranslation(app);
+    installQtChineseCatalogue(app);
     QApplication::setApplicationName(QStringLiteral("kestrova"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
     for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})
