@@ -82,7 +82,8 @@ void DrillDown::detailButtonClick(int row, int col)
     const DetailPeriod listing = yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly;
     m_window.openDetailPanel(detailListingCaption(listing));
 
-    const ReportPeriod period{m_window.reportYear(), m_window.reportMonth()};
+    // The period of the figures shown, whatever the boxes say now.
+    const ReportPeriod period = m_window.shownReport().period;
     const TextWidthFunction width = [this](const QString &text) { return textWidth(text); };
     GridModel &detail = m_window.detailGrid();
     detail.setTag(QString());

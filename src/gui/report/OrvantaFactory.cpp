@@ -1,5 +1,6 @@
 #include "gui/report/OrvantaFactory.h"
 
+#include "core/session/UserMemory.h"
 #include "gui/report/ReportExportHook.h"
 #include "gui/report/ReportPrintHook.h"
 #include "gui/mainwin/ReportWindow.h"
@@ -14,6 +15,7 @@ QWidget *orvantaReportWindow(const ReportWindowContext &context)
     attachDrillDown(*window);
     attachReportExport(*window, context.messenger, &context.mainClientArea);
     attachReportPrint(*window, context.messenger);
+    window->rememberWith(std::make_shared<UserMemory>(UserMemory::defaultFilePath(), context.user.EmployeeNo));
     return window;
 }
 
