@@ -3,6 +3,7 @@
 // that reads the same document rows of that department and year once.
 //
 //   bench_report [--scales 1,10] [--year 2026] [--month 12] [--repeat 5]
+#include "BenchSupport.h"
 #include "core/database/CountingDatabase.h"
 #include "core/report/StatisticsRun.h"
 #include "demo/DemoGenerator.h"
@@ -22,6 +23,8 @@
 #include <vector>
 
 using namespace kestrova;
+using kestrova::bench::busiestLeaf;
+using kestrova::bench::medianMs;
 
 namespace {
 
@@ -48,37 +51,6 @@ QString floorSql(const QString &dept, const QString &year)
                "  WHERE p.开票部门编号 = '%1' AND substr(w.ZJ_SKRQ, 1, 4) <= '%2'"
                ") GROUP BY 科目")
         .arg(d, y);
-}
-
-// The leaf department with an approved plan for the year that has the most documents.
-QString busiestLeaf(Database &db, const QString &year)
-{
-    const QString y = sqlEscape(year);
-    auto rs = db.open(QStringLiteral(
-                          "SELECT p.部门代号 AS dept,"
-                          " (SELECT COUNT(*) FROM 报销单表 h WHERE h.部门代号 = p.部门代号 AND substr(h.财务支付确认日期, 1, 4) = '%1')"
-                          " + (SELECT COUNT(*) FROM 票据 t WHERE t.开票部门编号 = p.部门代号 AND substr(t.收款日期, 1, 4) = '%1')"
-                          " + (SELECT COUNT(*) FROM 人事费用 r WHERE r.预算部门 = p.部门代号 AND substr(r.日期, 1, 4) = '%1')"
-                          " + (SELECT COUNT(*) FROM KC领用单 k WHERE k.部门编号 = p.部门代号 AND substr(k.提交日期, 1, 4) = '%1')"
-                          " AS n FROM 预算计划 p WHERE p.审核通过 = 1 AND p.年度 = '%1'"
-                          " AND NOT EXISTS (SELECT 1 FROM 上级部门new s WHERE s.上级部门编号 = p.部门代号 AND s.终止日期 IS NULL)"
-                          " ORDER BY n DESC, p.部门代号 LIMIT 1")
-                          .arg(y));
-    return rs->eof() ? QString() : rs->text(QStringLiteral("dept"));
-}
-
-template <typename F>
-double medianMs(int repeat, F &&f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace

@@ -91,6 +91,14 @@ OptionSpec monthOption()
             .check = checkReportMonth};
 }
 
+OptionSpec pdfOption()
+{
+    return {.name = "pdf",
+            .valueName = "FILE",
+            .help = QT_TRANSLATE_NOOP("CliText", "write the printout into FILE instead (with --xlsx, both):\n"
+                                                 "A4 landscape, the rows the window shows, as 打印 prints them")};
+}
+
 OptionSpec sheetOption()
 {
     return {.name = "sheet",
@@ -126,6 +134,10 @@ CommandTable buildTable()
          .valueName = "CONN",
          .help = QT_TRANSLATE_NOOP("CliText", "a connection string, a SQLite file or the word demo;\n"
                                               "without it the DBConfig settings of the desktop program are used")},
+        {.name = "log-sql",
+         .valueName = "FILE",
+         .help = QT_TRANSLATE_NOOP("CliText", "append one line per statement to FILE (time, duration, rows,\n"
+                                              "statement); the same as KESTROVA_SQL_LOG=FILE")},
     };
 
     CommandSpec sql;
@@ -149,6 +161,7 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "write the report into worksheet 月度Orvanta of FILE instead;\n"
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
+        pdfOption(),
     };
     report.example = QStringLiteral("kestrova-report --db demo report --dept 010501 --year 2026 --month 03");
     report.run = runReportCommand;
@@ -172,6 +185,7 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "write the listing into worksheet 月度Orvanta明细 of FILE instead;\n"
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
+        pdfOption(),
     };
     detail.example = QStringLiteral(
         "kestrova-report --db demo detail --dept 010501 --year 2026 --month 03 --account 600101 --ytd");
@@ -198,6 +212,14 @@ CommandTable buildTable()
     batch.example = QStringLiteral("kestrova-report --db demo batch --year 2026 --month 03 --xlsx month-end.xlsx");
     batch.run = runBatchCommand;
     table.commands.append(batch);
+
+    CommandSpec check;
+    check.words = {QStringLiteral("check")};
+    check.summary = QT_TRANSLATE_NOOP("CliText", "check settings, login, server and tables; say what to do about a "
+                                                 "problem");
+    check.example = QStringLiteral("kestrova-report check");
+    check.run = runCheckCommand;
+    table.commands.append(check);
 
     CommandSpec demoCreate;
     demoCreate.words = {QStringLiteral("demo"), QStringLiteral("create")};

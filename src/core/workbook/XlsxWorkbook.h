@@ -10,6 +10,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 
 namespace kestrova {
@@ -66,6 +67,8 @@ private:
     bool structureLocked();
     static QString lockedStructureMessage(const QString &sheetName);
     XlsxStyles &styles();
+    // Points the sheet's print titles at its heading and column header.
+    void setPrintTitles(const pugi::xml_node &sheet, const ExportTable &table);
 
     QList<ZipEntry> m_entries;
     QHash<QString, std::shared_ptr<Part>> m_parsed;
