@@ -236,6 +236,9 @@ CommandTable buildTable()
     demoTsql.summary = QT_TRANSLATE_NOOP("CliText", "write the same demo company as a T-SQL script for SQL Server");
     demoTsql.arguments = {{.name = "FILE", .help = QT_TRANSLATE_NOOP("CliText", "the path of the file to write")}};
     demoTsql.options = demoOptions();
+    demoTsql.options.append(OptionSpec{
+        .name = "force",
+        .help = QT_TRANSLATE_NOOP("CliText", "replace FILE when it exists (demo create never replaces one)")});
     demoTsql.example = QStringLiteral("kestrova-report demo tsql demo.sql");
     demoTsql.usesDatabase = false;
     demoTsql.run = runDemoTsqlCommand;

@@ -1,6 +1,8 @@
 #include "cli/DepartmentReport.h"
 
+#include "cli/CliText.h"
 #include "cli/CommandSupport.h"
+#include "cli/TerminalText.h"
 
 namespace kestrova::cli {
 
@@ -15,6 +17,8 @@ bool computeDepartmentReport(const CliContext &context, DepartmentReport &report
         return false;
     StderrMessenger messenger(context.err);
     report.run = runReportForDepartment(*report.db, report.dept, report.year, report.month, report.grid, messenger);
+    if (!report.run.warning.isEmpty())
+        reportCliProblem(context, CliText::tr("warning: %1").arg(terminalSafe(report.run.warning)));
     return report.run.outcome == RunOutcome::Completed;
 }
 

@@ -35,7 +35,8 @@ struct GridRowOutOfRange {
 // Writes the executed amount of every ordinary account into column 4 (monthly)
 // or 5 (year to date) and the data-source kind into column 8.  The grid is
 // hidden while rows are written; a failure leaves it hidden for the caller to
-// restore.  Throws DbError or GridRowOutOfRange.
+// restore.  Throws DbError, GridRowOutOfRange or BadStoredData (a 序 that is no
+// number, an amount past the number range).
 void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
                       const QString &dept, AmountVariant variant, IncomeQueries income = IncomeQueries::LinesOnce);
 
