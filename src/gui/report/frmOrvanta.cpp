@@ -659,21 +659,25 @@ void frmOrvanta::setDetailFormulaLine(const QString &text)
 
 void frmOrvanta::addReportCommand(const QString &designName, const QString &caption, std::function<void()> action)
 {
-    // The designed row: 报表统计 at 90, the others 1215 wide at 1230 and 2460.
-    constexpr int RowStep = 420; // twips
+    // Three to a row at the designed places of 报表统计, 导出Excel and 退出,
+    // each row under every button the panel holds already.
     const int column = m_extraCommands % 3;
-    const int row = m_extraCommands / 3 + 1;
     ++m_extraCommands;
+    if (column == 0) {
+        int bottom = 0;
+        const auto buttons = m_conditionsPanel->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+        for (const QPushButton *b : buttons)
+            bottom = qMax(bottom, b->geometry().bottom() + 1);
+        m_extraCommandTop = bottom + px(45);
+        m_conditionsPanel->resize(m_conditionsPanel->width(), m_extraCommandTop + px(345) + px(150));
+        layoutLeftPanel();
+    }
     auto *button = new QPushButton(caption, m_conditionsPanel);
     button->setObjectName(designName);
-    button->setGeometry(px(column == 0 ? 90 : (column == 1 ? 1230 : 2460)), px(900 + row * RowStep),
+    button->setGeometry(px(column == 0 ? 90 : (column == 1 ? 1230 : 2460)), m_extraCommandTop,
                         px(column == 0 ? 1065 : 1215), px(345));
     button->show();
     connect(button, &QPushButton::clicked, this, std::move(action));
-    if (column == 0) {
-        m_conditionsPanel->resize(m_conditionsPanel->width(), m_conditionsPanel->height() + px(RowStep));
-        layoutLeftPanel();
-    }
 }
 
 void frmOrvanta::closeWindow()

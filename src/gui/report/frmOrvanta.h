@@ -168,6 +168,7 @@ private:
     QPushButton *m_exportReportButton = nullptr;
     QPushButton *m_exitButton = nullptr;
     int m_extraCommands = 0;
+    int m_extraCommandTop = 0; // pixels: the row the last added command stands in
 
     // Right panel (Picture3): title, heading and the report grid.
     QWidget *m_rightPanel = nullptr;
