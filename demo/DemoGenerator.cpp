@@ -8,6 +8,7 @@
 #include "demo/TsqlSink.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -1068,6 +1069,30 @@ private:
     int m_voucherId = 0, m_voucherLineId = 0;
 };
 
+// Passes every row on and tells the progress which table is being written,
+// no more often than a person can read it.
+class ProgressSink : public RowSink {
+public:
+    ProgressSink(RowSink &inner, const DemoProgress &progress) : m_inner(inner), m_progress(progress) {}
+    void begin() override { m_inner.begin(); }
+    void add(const TableDef &table, const RowValues &values) override
+    {
+        m_inner.add(table, values);
+        if (!m_progress || table.name == m_last || (m_clock.isValid() && m_clock.elapsed() < 100))
+            return;
+        m_last = table.name;
+        m_clock.restart();
+        m_progress(m_last);
+    }
+    void finish() override { m_inner.finish(); }
+
+private:
+    RowSink &m_inner;
+    const DemoProgress &m_progress;
+    QString m_last;
+    QElapsedTimer m_clock;
+};
+
 void checkArguments(int scale, int currentYear)
 {
     if (scale < 1 || scale > demoMaxScale)
@@ -1089,6 +1114,11 @@ void generateDemo(RowSink &sink, int scale, quint32 seed, int currentYear)
 
 void createDemoDatabase(const QString &path, int scale, quint32 seed, int currentYear)
 {
+    createDemoDatabase(path, DemoProgress(), scale, seed, currentYear);
+}
+
+void createDemoDatabase(const QString &path, const DemoProgress &progress, int scale, quint32 seed, int currentYear)
+{
     checkArguments(scale, currentYear);
     if (QFileInfo::exists(path))
         throw std::runtime_error(path.toStdString() + " already exists");
@@ -1098,7 +1128,8 @@ void createDemoDatabase(const QString &path, int scale, quint32 seed, int curren
     QFile::remove(partial);
     try {
         {
-            SqliteSink sink(partial);
+            SqliteSink sqlite(partial);
+            ProgressSink sink(sqlite, progress);
             generateDemo(sink, scale, seed, currentYear);
         }
         if (!QFile::rename(partial, path))

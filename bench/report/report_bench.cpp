@@ -9,6 +9,7 @@
 // reading all departments' rows once.
 //
 //   bench_report [--scales 1,10,30] [--year 2026] [--month 12] [--repeat 5] [--batch-scale 10]
+#include "BenchSupport.h"
 #include "core/database/CountingDatabase.h"
 #include "core/database/TsqlRewriter.h"
 #include "core/report/DepartmentFigures.h"
@@ -38,6 +39,7 @@
 #include <vector>
 
 using namespace kestrova;
+using kestrova::bench::busiestLeaf;
 
 namespace {
 
@@ -70,23 +72,6 @@ QString floorSql(const QString &dept, const QString &year, const QString &month)
                ") GROUP BY 部门, 科目")
         .arg(monthStart, start, end, inDept(QStringLiteral("h.部门代号")), inDept(QStringLiteral("预算部门")),
              inDept(QStringLiteral("部门编号")), inDept(QStringLiteral("p.开票部门编号")));
-}
-
-// The leaf department with an approved plan for the year that has the most documents.
-QString busiestLeaf(Database &db, const QString &year)
-{
-    const QString y = sqlEscape(year);
-    auto rs = db.open(QStringLiteral(
-                          "SELECT p.部门代号 AS dept,"
-                          " (SELECT COUNT(*) FROM 报销单表 h WHERE h.部门代号 = p.部门代号 AND substr(h.财务支付确认日期, 1, 4) = '%1')"
-                          " + (SELECT COUNT(*) FROM 票据 t WHERE t.开票部门编号 = p.部门代号 AND substr(t.收款日期, 1, 4) = '%1')"
-                          " + (SELECT COUNT(*) FROM 人事费用 r WHERE r.预算部门 = p.部门代号 AND substr(r.日期, 1, 4) = '%1')"
-                          " + (SELECT COUNT(*) FROM KC领用单 k WHERE k.部门编号 = p.部门代号 AND substr(k.提交日期, 1, 4) = '%1')"
-                          " AS n FROM 预算计划 p WHERE p.审核通过 = 1 AND p.年度 = '%1'"
-                          " AND NOT EXISTS (SELECT 1 FROM 上级部门new s WHERE s.上级部门编号 = p.部门代号 AND s.终止日期 IS NULL)"
-                          " ORDER BY n DESC, p.部门代号 LIMIT 1")
-                          .arg(y));
-    return rs->eof() ? QString() : rs->text(QStringLiteral("dept"));
 }
 
 // Processor time of this process: on a shared machine the other jobs stretch

@@ -1,5 +1,7 @@
+#include "core/common/Catalogues.h"
 #include "gui/shell/Shell.h"
 #include "gui/widgets/MessageBoxMessenger.h"
+#include "gui/widgets/WorkProgress.h"
 #include "core/session/HandOff.h"
 #include "core/session/StartOptions.h"
 #include "gui/artwork/Artwork.h"
@@ -9,6 +11,7 @@
 #include "demo/DemoDatabase.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -36,14 +39,18 @@ void endProgram(int exitCode)
         std::exit(exitCode);
 }
 
-// Made on the first login click of a --demo run (a few seconds), then reused.
+// Made on the first login click of a --demo run (a few seconds), then
+// reused; the making says what it does.
 QString demoConnectionString()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
-    return QStringLiteral("Provider=SQLite;Data Source=") + kestrova::demo::ensureDemoDatabase();
+    const QString prefix = QStringLiteral("Provider=SQLite;Data Source=");
+    if (QFileInfo(kestrova::demo::demoDatabasePath()).isFile())
+        return prefix + kestrova::demo::demoDatabasePath();
+    kestrova::WorkProgress progress(QStringLiteral("演示数据库"),
+                                    QStringLiteral("第一次启动：正在生成演示公司的数据库，约需几秒钟……"));
+    return prefix + kestrova::demo::ensureDemoDatabase([&progress](const QString &table) {
+               progress.step(QStringLiteral("正在写入：") + table);
+           });
 }
 
 // --help and --version print text only: answered before QApplication, which
@@ -73,6 +80,10 @@ int main(int argc, char *argv[])
     // "kestrova" is the executable's name; error messages carry it as caption.
     QApplication::setApplicationName(QStringLiteral("kestrova"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
+    // The desktop entry kestrova.desktop, so the desktop pairs windows with it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kestrova"));
+    // Message box buttons and the file dialog speak Chinese like the windows.
+    kestrova::installQtChineseCatalogue(app);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(kestrova::programIcon())));
     // The windows are designed with Windows' Chinese fonts; use the CJK font of this system.
     for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})

@@ -1,4 +1,6 @@
+#include "cli/CliText.h"
 #include "cli/CommandSupport.h"
+#include "cli/TerminalText.h"
 
 #include "core/workbook/BatchExport.h"
 #include "core/workbook/ExportError.h"
@@ -21,7 +23,7 @@ int runBatchCommand(CliContext &context)
     BatchOutcome outcome;
     try {
         outcome = runBatchExport(*db, request, [&context](const QString &line) {
-            context.err << line << "\n";
+            context.err << terminalSafe(line) << "\n";
             context.err.flush();
         });
     } catch (const ExportError &e) {
@@ -32,16 +34,17 @@ int runBatchCommand(CliContext &context)
         return ExitRunFailed;
     }
 
-    context.err << QStringLiteral("写入 %1 个工作表到 %2；跳过 %3 个部门")
+    context.err << CliText::tr("wrote %1 worksheets to %2; skipped %3 departments")
                        .arg(outcome.sheets.size())
-                       .arg(request.path)
+                       .arg(terminalSafe(request.path))
                        .arg(outcome.skipped.size())
                 << "\n";
     for (const BatchSkip &skip : outcome.skipped)
-        context.err << "  " << skip.deptCode << (skip.deptName.isEmpty() ? QString() : QLatin1Char(' ') + skip.deptName)
-                    << ": " << skip.reason << "\n";
+        context.err << "  " << terminalSafe(skip.deptCode)
+                    << (skip.deptName.isEmpty() ? QString() : QLatin1Char(' ') + terminalSafe(skip.deptName)) << ": "
+                    << terminalSafe(skip.reason) << "\n";
     if (outcome.sheets.isEmpty()) {
-        context.err << QStringLiteral("没有可输出的部门，文件未写入") << "\n";
+        context.err << CliText::tr("no department to write: the file was not written") << "\n";
         return ExitRunFailed;
     }
     return ExitSuccess;

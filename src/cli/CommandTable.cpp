@@ -91,6 +91,14 @@ OptionSpec monthOption()
             .check = checkReportMonth};
 }
 
+OptionSpec pdfOption()
+{
+    return {.name = "pdf",
+            .valueName = "FILE",
+            .help = QT_TRANSLATE_NOOP("CliText", "write the printout into FILE instead (with --xlsx, both):\n"
+                                                 "A4 landscape, the rows the window shows, as 打印 prints them")};
+}
+
 OptionSpec literalOption()
 {
     return {.name = "literal",
@@ -133,6 +141,10 @@ CommandTable buildTable()
          .valueName = "CONN",
          .help = QT_TRANSLATE_NOOP("CliText", "a connection string, a SQLite file or the word demo;\n"
                                               "without it the DBConfig settings of the desktop program are used")},
+        {.name = "log-sql",
+         .valueName = "FILE",
+         .help = QT_TRANSLATE_NOOP("CliText", "append one line per statement to FILE (time, duration, rows,\n"
+                                              "statement); the same as KESTROVA_SQL_LOG=FILE")},
     };
 
     CommandSpec sql;
@@ -156,6 +168,7 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "write the report into worksheet 月度Orvanta of FILE instead;\n"
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
+        pdfOption(),
         literalOption(),
     };
     report.example = QStringLiteral("kestrova-report --db demo report --dept 010501 --year 2026 --month 03");
@@ -180,6 +193,7 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "write the listing into worksheet 月度Orvanta明细 of FILE instead;\n"
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
+        pdfOption(),
     };
     detail.example = QStringLiteral(
         "kestrova-report --db demo detail --dept 010501 --year 2026 --month 03 --account 600101 --ytd");
@@ -208,6 +222,14 @@ CommandTable buildTable()
     batch.run = runBatchCommand;
     table.commands.append(batch);
 
+    CommandSpec check;
+    check.words = {QStringLiteral("check")};
+    check.summary = QT_TRANSLATE_NOOP("CliText", "check settings, login, server and tables; say what to do about a "
+                                                 "problem");
+    check.example = QStringLiteral("kestrova-report check");
+    check.run = runCheckCommand;
+    table.commands.append(check);
+
     CommandSpec demoCreate;
     demoCreate.words = {QStringLiteral("demo"), QStringLiteral("create")};
     demoCreate.summary = QT_TRANSLATE_NOOP("CliText", "build the demo company as a new SQLite database file");
@@ -223,6 +245,9 @@ CommandTable buildTable()
     demoTsql.summary = QT_TRANSLATE_NOOP("CliText", "write the same demo company as a T-SQL script for SQL Server");
     demoTsql.arguments = {{.name = "FILE", .help = QT_TRANSLATE_NOOP("CliText", "the path of the file to write")}};
     demoTsql.options = demoOptions();
+    demoTsql.options.append(OptionSpec{
+        .name = "force",
+        .help = QT_TRANSLATE_NOOP("CliText", "replace FILE when it exists (demo create never replaces one)")});
     demoTsql.example = QStringLiteral("kestrova-report demo tsql demo.sql");
     demoTsql.usesDatabase = false;
     demoTsql.run = runDemoTsqlCommand;

@@ -1,7 +1,11 @@
+#include "cli/CliText.h"
 #include "cli/CommandSupport.h"
 #include "cli/DepartmentReport.h"
+#include "cli/PdfOption.h"
+#include "core/workbook/ExportPeriod.h"
 
 #include "core/listing/DetailListing.h"
+#include "core/listing/DetailListingTitle.h"
 #include "core/listing/ReportAccountLookup.h"
 #include "core/report/ReportTsv.h"
 #include "core/grid/ReportGridLayout.h"
@@ -30,7 +34,7 @@ int runDetailCommand(CliContext &context)
     if (lookup.run.outcome != RunOutcome::Completed)
         return ExitRunFailed;
     if (!lookup.account) {
-        context.err << "kestrova-report: 科目 " << code << " 不在部门 " << dept << " 的报表中\n";
+        reportCliProblem(context, CliText::tr("account %1 is not in the report of department %2").arg(code, dept));
         return ExitRunFailed;
     }
     const DetailAccount &account = *lookup.account;
@@ -40,21 +44,31 @@ int runDetailCommand(CliContext &context)
     // The designed text of the formula line: what the window shows until a
     // listing finds documents.
     QString formulaLine = QStringLiteral("月度执行数计算公式");
+    const bool yearToDate = command.isSet(QStringLiteral("ytd"));
     try {
-        const auto line = context.command.isSet(QStringLiteral("ytd"))
-            ? 累计执行明细(grid, *db, period, account, &GridModel::estimateTextWidth)
-            : 月度执行明细(grid, *db, period, account, &GridModel::estimateTextWidth);
+        const auto line = yearToDate ? 累计执行明细(grid, *db, period, account, &GridModel::estimateTextWidth)
+                                     : 月度执行明细(grid, *db, period, account, &GridModel::estimateTextWidth);
         if (line)
             formulaLine = *line;
     } catch (const DbError &e) {
-        context.err << "kestrova-report: 科目 " << account.code << " " << account.name.trimmed()
-                    << " 的明细无法列出: " << e.description() << "\n";
+        reportCliProblem(context, CliText::tr("the documents of account %1 %2 cannot be listed: %3")
+                                      .arg(account.code, account.name.trimmed(), e.description()));
         return ExitRunFailed;
     }
 
     const CliXlsxOption xlsx = xlsxOptionOf(context);
-    if (xlsx.requested())
-        return writeDetailGridForCli(xlsx, lookup.run.deptName, period.year, period.month, grid, context.err);
+    const QString pdf = command.value(QStringLiteral("pdf"));
+    if (xlsx.requested() || !pdf.isEmpty()) {
+        const QString title = detailListingTitle(QStringLiteral("部门：") + lookup.run.deptName, account,
+                                                 yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly, period);
+        int exit = ExitSuccess;
+        if (xlsx.requested())
+            exit = writeDetailGridForCli(xlsx, title, period.year, period.month, grid, context.err);
+        if (!pdf.isEmpty())
+            exit = qMax(exit, writeGridPdfForCli(pdf, grid, title, exportPeriodLine(period.year, period.month),
+                                                 context.err));
+        return exit;
+    }
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.Cols(); ++c)

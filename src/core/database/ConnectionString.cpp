@@ -3,6 +3,7 @@
 #include "core/database/Database.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <sql.h>
@@ -89,8 +90,13 @@ QString connectionStringValue(const QList<ConnectionStringPart> &parts, const QS
 
 QString quoteOleDbValue(const QString &value)
 {
-    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('\''))
-        && !value.contains(QLatin1Char('"')) && value == value.trimmed();
+    // An "=" would be read as part of the keyword ("Password==x" is the
+    // keyword "Password=x"), braces mean something to ODBC readers of the
+    // same text, and blanks at either end are dropped from a bare value.
+    static const QString special = QStringLiteral(";'\"={}");
+    bool plain = value == value.trimmed();
+    for (QChar c : value)
+        plain = plain && !special.contains(c);
     if (plain)
         return value;
     if (!value.contains(QLatin1Char('"')))
@@ -156,6 +162,18 @@ SqlServerAddress parseSqlServerAddress(const QString &dataSource)
         throw DbError(QStringLiteral("连接字符串没有指定数据库服务器（Data Source 为“%1”）").arg(dataSource));
     address.host = instance.isEmpty() ? host : host + QLatin1Char('\\') + instance;
     return address;
+}
+
+QString maskedConnectionString(const QString &connectionString)
+{
+    // A value runs to the next ";" unless it is quoted ('…', "…", doubled
+    // quotes inside) or braced ({…}, "}}" inside).
+    static const QRegularExpression password(
+        QStringLiteral(R"((^|;)(\s*(?:password|pwd)\s*=\s*)('(?:[^']|'')*'|"(?:[^"]|"")*"|\{(?:[^}]|\}\})*\}|[^;]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = connectionString;
+    out.replace(password, QStringLiteral("\\1\\2********"));
+    return out;
 }
 
 bool odbcDriverRegistered(const QString &name)

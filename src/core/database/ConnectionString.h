@@ -20,7 +20,8 @@ QString connectionStringValue(const QList<ConnectionStringPart> &parts, const QS
                               bool *found = nullptr);
 
 // An OLE DB value as written after "key=": unchanged when that is unambiguous,
-// otherwise in double quotes (or single quotes when it holds a double quote).
+// otherwise (a ";", "=", quote or brace in it, blanks at either end) in double
+// quotes, or single quotes when it holds a double quote.
 QString quoteOleDbValue(const QString &value);
 // The same, but always enclosed in single quotes, with a quote inside doubled.
 QString singleQuotedOleDbValue(const QString &value);
@@ -37,6 +38,10 @@ struct SqlServerAddress {
 };
 // Throws DbError when the text names no server or a port that is not a number.
 SqlServerAddress parseSqlServerAddress(const QString &dataSource);
+
+// The string with the value of every Password= / PWD= replaced by "********",
+// quoted or braced values included, for showing to people and logs.
+QString maskedConnectionString(const QString &connectionString);
 
 // Whether unixODBC knows a driver of that name (odbcinst.ini).
 bool odbcDriverRegistered(const QString &name);

@@ -16,6 +16,11 @@ namespace kestrova {
 // Everything else, above all the text inside literals, comments and quoted or
 // bracketed identifiers, passes through unchanged.  SQL Server itself gets the
 // statements untouched; only the embedded database calls this.
+// Throws DbError when parentheses nest deeper than maxSqlNesting.
 QString rewriteTsqlForSqlite(const QString &tsql);
+
+// The deepest nesting of parentheses the rewriter takes: far beyond any
+// statement of the system, and a bound on the stack it needs.
+inline constexpr int maxSqlNesting = 256;
 
 } // namespace kestrova

@@ -4,6 +4,7 @@
 #include "core/report/ExecutionAmounts.h"
 #include "core/report/InvoiceIncome.h"
 #include "core/report/StatisticsRun.h"
+#include "core/report/StoredData.h"
 #include "core/database/Database.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/ReportColumns.h"
@@ -86,8 +87,12 @@ std::optional<QVector<DepartmentFigures>> readDepartmentFigures(Database &db, co
         if (run < 0 || run >= runs.size())
             continue;
         AccountFigures a;
-        a.sequence = int(rs->number(QStringLiteral("序")));
         a.code = rs->text(QStringLiteral("科目代码"));
+        const QVariant sequence = rs->value(QStringLiteral("序"));
+        if (!sequence.isNull() && !storedWholeNumber(sequence))
+            a.badSequence = QStringLiteral("预算详细（计划编号 %1）中科目【%2】的序“%3”不是整数，无法确定它在报表中的行。")
+                                .arg(runs.at(run).plan, a.code, sequence.toString());
+        a.sequence = int(rs->number(QStringLiteral("序")));
         a.kind = rs->text(QStringLiteral("数据来源"));
         const bool formulaIsNull = rs->isNull(QStringLiteral("公式"));
         InvoiceSums invoices;
@@ -173,9 +178,12 @@ void writeDepartmentFigures(GridModel &grid, const DepartmentFigures &figures, A
     const int c = variant == AmountVariant::Monthly ? 0 : 1;
     const int amountColumn = variant == AmountVariant::Monthly ? ReportColumn::Monthly : ReportColumn::YearToDate;
     grid.setVisible(false);
-    for (const AccountFigures &a : figures.accounts)
+    for (const AccountFigures &a : figures.accounts) {
+        if (!a.badSequence.isEmpty())
+            throw BadStoredData{a.badSequence};
         writeExecutedAmount(grid, a.sequence, a.code, amountColumn, a.kind, a.income[c], a.reimbursed[c],
                             a.allocated[c], a.personnel[c], a.material[c]);
+    }
     grid.setVisible(true);
 }
 

@@ -25,6 +25,7 @@ struct AccountFigures {
     double personnel[2] = {};   // 人事1
     double material[2] = {};    // 物资1
     double income[2] = {};      // invoice and rent-collection income
+    QString badSequence;        // why 序 names no row (a text that is no number), else empty
 };
 
 // The budget details of one run in 序 order.  `useStatements` is set when the
@@ -63,7 +64,7 @@ SharedFigures readSharedFigures(Database &db, const QStringList &deptCodes, cons
 
 // Writes column 4 (monthly) or 5 (year to date) and the kind into column 8,
 // in 序 order, exactly as the statements as written do; the grid is hidden
-// while rows are written.  Throws GridRowOutOfRange.
+// while rows are written.  Throws GridRowOutOfRange or BadStoredData.
 void writeDepartmentFigures(GridModel &grid, const DepartmentFigures &figures, AmountVariant variant);
 
 } // namespace kestrova

@@ -31,7 +31,8 @@ struct GridRowOutOfRange {
 // account into column 4 (monthly) or 5 (year to date) and the data-source kind
 // into column 8, the invoice income read with statements of its own per
 // account.  The grid is hidden while rows are written; a failure leaves it
-// hidden for the caller to restore.  Throws DbError or GridRowOutOfRange.
+// hidden for the caller to restore.  Throws DbError, GridRowOutOfRange or
+// BadStoredData (a 序 that is no number, an amount past the number range).
 void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
                       const QString &dept, AmountVariant variant);
 
@@ -50,7 +51,8 @@ inline void 累计执行数计算(Database &db, GridModel &grid, const ReportPer
 // One account's amount combined by its kind (income I, reimbursements E,
 // allocations F, personnel P, materials W) written into `amountColumn` of
 // grid row `row` (its 序), and the kind into column 8.  Throws
-// GridRowOutOfRange when the grid has no such row.
+// GridRowOutOfRange when the grid has no such row, BadStoredData when the
+// amount is past the number range.
 void writeExecutedAmount(GridModel &grid, int row, const QString &code, int amountColumn, const QString &kind,
                          double income, double e, double f, double p, double w);
 

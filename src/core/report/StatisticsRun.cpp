@@ -4,6 +4,8 @@
 #include "core/report/DepartmentFigures.h"
 #include "core/report/DeptTree.h"
 #include "core/report/ExecutionAmounts.h"
+#include "core/report/StoredData.h"
+#include "core/formula/FormulaCycles.h"
 #include "core/formula/FormulaEvaluator.h"
 #include "core/formula/FormulaPass.h"
 #include "core/formula/NumberFormat.h"
@@ -17,8 +19,8 @@
 
 #include <QVector>
 
+#include <cmath>
 #include <optional>
-
 #include <stdexcept>
 
 namespace kestrova {
@@ -65,6 +67,8 @@ void runStep(const QString &what, Step &&step)
         throw;
     } catch (const DbError &e) {
         throw failureAt(what, e.description());
+    } catch (const BadStoredData &e) {
+        throw failureAt(what, e.description);
     } catch (const GridRowOutOfRange &e) {
         throw failureAt(what, QStringLiteral("科目【%1】的序为 %2，报表只有第 1 至 %3 行。")
                                   .arg(e.accountCode)
@@ -96,10 +100,17 @@ void listAccounts(Database &db, GridModel &grid, const QString &systemId)
     RedrawOffScope redrawOff(grid);
     const int last = grid.Cols() - 1;
     for (; !rs->eof(); rs->moveNext()) {
-        grid.setRows(grid.Rows() + 1);
-        const int row = grid.Rows() - 1;
         const QString code = rs->text(QStringLiteral("明细科目代号"));
         const QString formula = rs->text(QStringLiteral("公式"));
+        // The rows are in 序 order and the budget details name their row by
+        // number: a 序 that is no number sorts apart and shifts every figure.
+        const QVariant sequence = rs->value(QStringLiteral("序"));
+        if (!sequence.isNull() && !storedWholeNumber(sequence))
+            throw BadStoredData{QStringLiteral("预算体系明细表（体系id %1）中科目【%2 %3】的序“%4”不是整数，各科目的行无法对应。")
+                                    .arg(systemId, code, rs->text(QStringLiteral("科目名称")).trimmed(),
+                                         sequence.toString())};
+        grid.setRows(grid.Rows() + 1);
+        const int row = grid.Rows() - 1;
         grid.setTextMatrix(row, ReportColumn::Sequence, QString::number(row));
         grid.setTextMatrix(row, ReportColumn::AccountCode, code);
         grid.setTextMatrix(row, ReportColumn::AccountName, indentedAccountName(code, rs->text(QStringLiteral("科目名称"))));
@@ -118,7 +129,13 @@ QVector<BudgetDetail> readBudgetDetails(Database &db, const QString &plan)
         BudgetDetail d;
         d.plan = plan;
         d.code = rs->text(QStringLiteral("科目代码"));
+        const QVariant sequence = rs->value(QStringLiteral("序"));
+        if (!sequence.isNull() && !storedWholeNumber(sequence))
+            throw BadStoredData{QStringLiteral("预算详细（计划编号 %1）中科目【%2】的序“%3”不是整数，各科目的行无法对应。")
+                                    .arg(plan, d.code, sequence.toString())};
         d.annualTotal = rs->number(QStringLiteral("年度预算总额"));
+        if (!std::isfinite(d.annualTotal))
+            throw BadStoredData{QStringLiteral("预算详细（计划编号 %1）中科目【%2】的年度预算总额超出数值范围。").arg(plan, d.code)};
         for (int m = 0; m < 12; ++m) {
             const QString column = QString::fromUtf8(monthColumns[m]);
             d.months[m] = rs->indexOf(column) >= 0 ? rs->number(column) : 0.0;
@@ -146,8 +163,14 @@ void writeRatios(GridModel &grid)
     for (int row = 1; row < grid.Rows(); ++row) {
         const double budget = leadingNumber(grid.TextMatrix(row, ReportColumn::Budget));
         const double ytd = leadingNumber(grid.TextMatrix(row, ReportColumn::YearToDate));
-        if (budget != 0 && ytd != 0)
-            grid.setTextMatrix(row, ReportColumn::Ratio, formatNumber(ytd / budget, NumberPattern::Percent));
+        if (budget == 0 || ytd == 0)
+            continue;
+        const double ratio = ytd / budget;
+        if (!std::isfinite(ratio))
+            throw BadStoredData{QStringLiteral("%1 的预算占比超出数值范围（本年累计 %2，预算 %3）。")
+                                    .arg(accountLabel(grid, row), grid.TextMatrix(row, ReportColumn::YearToDate),
+                                         grid.TextMatrix(row, ReportColumn::Budget))};
+        grid.setTextMatrix(row, ReportColumn::Ratio, formatNumber(ratio, NumberPattern::Percent));
     }
 }
 
@@ -334,7 +357,10 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
     }
 
     restoreGrid(grid);
-    observer.statusText(statisticsDoneText());
+    // The sweeps stay as they are; a formula that reads itself is said, not hidden.
+    result.warning = formulaCycleWarning(grid, rowsInFormulaCycles(grid));
+    observer.statusText(result.warning.isEmpty() ? statisticsDoneText()
+                                                 : statisticsDoneText() + QStringLiteral("  ") + result.warning);
     result.outcome = RunOutcome::Completed;
     return result;
 }
@@ -384,9 +410,11 @@ QString planUnderReviewMessage(const QString &deptName, const QString &year)
 std::optional<DeptNode> findReportDepartment(Database &db, const QString &deptCode, Messenger &messenger,
                                              RunResult &result)
 {
+    QVector<DeptEntry> list;
     QVector<DeptNode> nodes;
     try {
-        nodes = 部门树加载(readDepartmentList(db, true, deptCode), true);
+        list = readDepartmentList(db, true, deptCode);
+        nodes = 部门树加载(list, true);
     } catch (const DbError &e) {
         result.message = failureAt(QStringLiteral("读取部门列表"), e.description()).text;
         messenger.inform(result.message, QString(), MessageIcon::Information);
@@ -396,6 +424,9 @@ std::optional<DeptNode> findReportDepartment(Database &db, const QString &deptCo
     if (index < 0) {
         result.outcome = RunOutcome::UnknownDepartment;
         result.message = QStringLiteral("部门【%1】不在当前的部门列表中。").arg(deptCode);
+        const QString why = missingFromTreeReason(list, nodes, deptCode);
+        if (!why.isEmpty())
+            result.message += QStringLiteral("\r\n") + why;
         messenger.inform(result.message, QString(), MessageIcon::Information);
         return std::nullopt;
     }

@@ -51,6 +51,9 @@ struct RunResult {
     QString planNumber;
     QString message; // the text shown through the Messenger, if any
     QString deptName; // runReportForDepartment: the department's name in the list
+    // A completed run whose figures need a second look (formulas that refer
+    // to themselves); also shown after the status text.  Empty otherwise.
+    QString warning;
 };
 
 struct RunOptions {

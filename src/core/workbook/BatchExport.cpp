@@ -3,7 +3,7 @@
 #include "core/report/DepartmentFigures.h"
 #include "core/report/DeptTree.h"
 #include "core/report/StatisticsRun.h"
-#include "core/workbook/CliXlsxOption.h"
+#include "core/workbook/ExportPeriod.h"
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/SheetName.h"
@@ -30,18 +30,30 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
     checkWorkbookPath(request.path);
     XlsxWorkbook workbook(request.path);
 
-    const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(db, true, QString()), true);
+    const QVector<DeptEntry> list = readDepartmentList(db, true, QString());
+    const QVector<DeptNode> nodes = 部门树加载(list, true);
     QList<int> chosen;
     BatchOutcome outcome;
     if (request.deptCodes.isEmpty()) {
         for (int i = 0; i < nodes.size(); ++i)
             if (!nodes.at(i).hasChildren)
                 chosen.append(i);
+        // A department the tree cannot hold is named, not silently left out.
+        QStringList named;
+        for (const DeptEntry &entry : list) {
+            const QString why = missingFromTreeReason(list, nodes, entry.Code);
+            if (!why.isEmpty() && !named.contains(entry.Code)) {
+                named.append(entry.Code);
+                outcome.skipped.append({entry.Code, entry.Name, why});
+                progress(entry.Code + QLatin1Char(' ') + entry.Name + QStringLiteral(": 跳过 (") + why + QLatin1Char(')'));
+            }
+        }
     } else {
         for (const QString &code : request.deptCodes) {
             const int index = findDeptNode(nodes, code);
+            const QString why = missingFromTreeReason(list, nodes, code);
             if (index < 0)
-                outcome.skipped.append({code, QString(), QStringLiteral("不在当前的部门列表中")});
+                outcome.skipped.append({code, QString(), why.isEmpty() ? QStringLiteral("不在当前的部门列表中") : why});
             else if (!chosen.contains(index))
                 chosen.append(index);
         }
@@ -98,7 +110,8 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         }
         taken.append(sheet);
         outcome.sheets.append(sheet);
-        progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid.Rows() - 1));
+        progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid.Rows() - 1)
+                 + (result.warning.isEmpty() ? QString() : QStringLiteral("；警告：") + result.warning));
     }
     if (!outcome.sheets.isEmpty())
         workbook.save(request.path);

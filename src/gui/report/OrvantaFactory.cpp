@@ -1,6 +1,8 @@
 #include "gui/report/OrvantaFactory.h"
 
+#include "core/session/UserMemory.h"
 #include "gui/report/ReportExportHook.h"
+#include "gui/report/ReportPrintHook.h"
 #include "gui/mainwin/ReportWindow.h"
 #include "gui/report/DrillDown.h"
 #include "gui/report/frmOrvanta.h"
@@ -14,6 +16,8 @@ QWidget *orvantaReportWindow(const ReportWindowContext &context)
     window->setStatementPath(readStatementPathSetting());
     attachDrillDown(*window);
     attachReportExport(*window, context.messenger, &context.mainClientArea);
+    attachReportPrint(*window, context.messenger);
+    window->rememberWith(std::make_shared<UserMemory>(UserMemory::defaultFilePath(), context.user.EmployeeNo));
     return window;
 }
 

@@ -12,6 +12,9 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -27,6 +30,7 @@ class Database;
 class GridModel;
 class GridView;
 class Messenger;
+class UserMemory;
 
 // The report window "月度Orvanta": department tree and conditions on the left,
 // the report grid on the right, a floating detail panel and a status bar.
@@ -57,10 +61,19 @@ public:
     // The period now chosen in 报表年度 and 报表月份 (texts "2026", "03").
     QString reportYear() const;
     QString reportMonth() const;
-    // The heading over the report grid (Label2).
+    // The heading over the report grid (Label2): department and period of the figures.
     QString headingText() const;
-    // Text of status panel n (1..9).
+    // Text of status panel n (1..9).  Panel 7 carries notices: a period
+    // chosen that the figures are not of, a department with sub-departments,
+    // where an export went.
     QString statusText(int panel) const;
+    void showNotice(const QString &text);
+
+    // Where the window remembers the user's year, month, department and
+    // dragged column widths (and the export its folder and columns); none:
+    // nothing is remembered.  Applies what was remembered at once.
+    void rememberWith(std::shared_ptr<UserMemory> memory);
+    UserMemory *memory() const { return m_memory.get(); }
 
     Database &database() { return m_db; }
     Messenger &messenger() { return m_messenger; }
@@ -71,7 +84,8 @@ public:
 
     // Runs the statistics for the tree node of that index (1-based).
     void runStatisticsForNode(int index);
-    // "报表统计": re-runs the department of the last run with the year and month now chosen.
+    // "报表统计": runs the department highlighted in the tree (else the one
+    // of the last run) with the year and month now chosen.
     void reportStatistics();
 
     // The detail button, laid over cell (row, col) of the report grid; when
@@ -86,6 +100,12 @@ public:
     // The line above the listing that says how its total is made.
     void setDetailFormulaLine(const QString &text);
 
+    // Another command beside 报表统计, 导出Excel and 退出 (printing, ...):
+    // a button under them in the conditions panel, three to a row, found by
+    // `designName` like the others; the panel grows and the tree gives up
+    // the room.
+    void addReportCommand(const QString &designName, const QString &caption, std::function<void()> action);
+
 Q_SIGNALS:
     void reportGridClicked(int row, int col);
     void detailGridClicked(int row, int col);
@@ -93,6 +113,14 @@ Q_SIGNALS:
     void detailButtonClicked(int row, int col);
     void exportReportClicked();
     void exportDetailClicked();
+    // 打印, 打印预览 and 输出PDF of the report (conditions panel) and of the
+    // listing (detail panel).
+    void printReportClicked();
+    void previewReportClicked();
+    void pdfReportClicked();
+    void printDetailClicked();
+    void previewDetailClicked();
+    void pdfDetailClicked();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -106,11 +134,20 @@ private:
     void buildDetailPanel();
     void buildDetailButton();
     void buildStatusBar();
+    void buildShortcutsAndMenus();
     void 统计年月初始化(QDate today);
     void 部门树加载();
     void layoutWindow();
     void layoutLeftPanel();
+    void placeReportTitle();
     void layoutDetailPanel();
+    void placeDetailPanel();
+    // What a click on a department with sub-departments does.
+    void showDepartmentWithSubDepartments(int index);
+    void runLeafReport(int index);
+    void updatePeriodNotice();
+    void applyMemory();
+    int highlightedNode() const;
     bool dragDetailPanel(QEvent::Type type, const QMouseEvent &mouse);
     void pressDetailButton();
     void updateClock();
@@ -137,6 +174,8 @@ private:
     QPushButton *m_statisticsButton = nullptr;
     QPushButton *m_exportReportButton = nullptr;
     QPushButton *m_exitButton = nullptr;
+    int m_extraCommands = 0;
+    int m_extraCommandTop = 0; // pixels: the row the last added command stands in
 
     // Right panel (Picture3): title, heading and the report grid.
     QWidget *m_rightPanel = nullptr;
@@ -151,6 +190,7 @@ private:
     QLabel *m_detailCloseIcon = nullptr;
     QLabel *m_detailFormulaLine = nullptr;
     QPushButton *m_exportDetailButton = nullptr;
+    QVector<QPushButton *> m_detailPrintButtons;
     GridView *m_detailView = nullptr;
 
     // The detail button (btnB) and the cell it stands over; row -1 while withdrawn.
@@ -165,6 +205,8 @@ private:
     QVector<QTreeWidgetItem *> m_nodeItems;
     int m_lastRunNode = 0; // 1-based tree node of the last run, 0 before any
     ShownReport m_shown;
+    std::shared_ptr<UserMemory> m_memory;
+    bool m_periodNoticeShown = false;
 
     // Dragging the detail panel: where the button went down, in twips of the panel.
     struct PanelDrag {

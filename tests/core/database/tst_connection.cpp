@@ -1,9 +1,11 @@
+#include "OdbcStringReader.h"
 #include "SqliteFixture.h"
 
 #include "core/database/Connection.h"
 #include "core/database/ConnectionString.h"
 #include "core/common/Messenger.h"
 #include "core/database/SqlQuote.h"
+#include "core/database/DbTimeouts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,6 +40,14 @@ private Q_SLOTS:
     void quotedValueCannotAlterAStatement();
 
     void settingsWithMissingKeys();
+    void firstRunNamesTheSettingsFile();
+    void svrBackslashIsNoticed();
+
+    void timeoutsFromTheString_data();
+    void timeoutsFromTheString();
+    void settingsTimeoutsGoIntoTheString();
+    void passwordsAreMasked_data();
+    void passwordsAreMasked();
 
 private:
     QTemporaryDir m_dir;
@@ -133,14 +143,38 @@ void ConnectionTest::settingsStringSurvivesAwkwardValues_data()
     QTest::newRow("double quote") << u"say \"hi\""_qs << u"PWD=say \"hi\";"_qs;
     QTest::newRow("both quotes and semicolon") << u"a'b\";c"_qs << u"PWD={a'b\";c};"_qs;
     QTest::newRow("leading blank") << u" pw"_qs << u"PWD={ pw};"_qs;
+    QTest::newRow("trailing blank") << u"pw "_qs << u"PWD={pw };"_qs;
+    QTest::newRow("blanks at both ends") << u"  pw  "_qs << u"PWD={  pw  };"_qs;
+    QTest::newRow("leading equals sign") << u"=secret"_qs << u"PWD={=secret};"_qs;
+    QTest::newRow("two leading equals signs") << u"==x"_qs << u"PWD={==x};"_qs;
+    QTest::newRow("equals sign inside") << u"a=b"_qs << u"PWD={a=b};"_qs;
+    QTest::newRow("only an equals sign") << u"="_qs << u"PWD={=};"_qs;
+    QTest::newRow("braces") << u"{x}"_qs << u"PWD={{x}};"_qs;
+    QTest::newRow("closing brace at the end") << u"x}"_qs << u"PWD={x}};"_qs;
+    QTest::newRow("opening brace") << u"{"_qs << u"PWD={{};"_qs;
+    QTest::newRow("equals sign and quotes") << u"='\""_qs << u"PWD={='\"};"_qs;
 }
 
 // The settings-built string goes through the same parser as any other: the
-// password must come out whole and nothing may leak into other keywords.
+// password must come out whole and nothing may leak into other keywords, in
+// the OLE DB form and again in the ODBC form the driver reads.  The same
+// value as a login name comes through as well.
 void ConnectionTest::settingsStringSurvivesAwkwardValues()
 {
     QFETCH(QString, password);
     QFETCH(QString, pwdInOdbc);
+    {
+        const QString asUser = Connector::connectionStringFromSettings({u"db01"_qs, password, password, u"库"_qs});
+        const auto parts = parseOleDbConnectionString(asUser);
+        QCOMPARE(connectionStringValue(parts, {u"User ID"_qs}), password);
+        QCOMPARE(connectionStringValue(parts, {u"Password"_qs}), password);
+        QCOMPARE(connectionStringValue(parts, {u"Persist Security Info"_qs}), u"False"_qs);
+        const QString odbc = odbcConnectionStringFromOleDb(asUser, u"{FreeTDS}"_qs);
+        QCOMPARE(odbcreader::value(odbc, u"UID"_qs), password);
+        QCOMPARE(odbcreader::value(odbc, u"PWD"_qs), password);
+        QCOMPARE(odbcreader::value(odbc, u"SERVER"_qs), u"db01"_qs);
+        QCOMPARE(odbcreader::value(odbc, u"DATABASE"_qs), u"库"_qs);
+    }
     const QString oleDb =
         Connector::connectionStringFromSettings({u"srv\\INST"_qs, u"u;x"_qs, password, u"库'名"_qs});
     const auto parts = parseOleDbConnectionString(oleDb);
@@ -160,7 +194,13 @@ void ConnectionTest::embeddedDatabaseIsReadOnly()
     auto rs = db->open(u"select 姓名 from 员工档案 where 工号 = N'E01'"_qs);
     QVERIFY(!rs->eof());
     QCOMPARE(rs->text(u"姓名"_qs), u"张三"_qs);
-    QVERIFY_THROWS_EXCEPTION(DbError, db->open(u"insert into 员工档案 values ('E03', 'x', '王五')"_qs));
+    // Refused by SQLite itself, and said in the program's words.
+    try {
+        db->open(u"insert into 员工档案 values ('E03', 'x', '王五')"_qs);
+        QFAIL("the insert went through");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), u"数据库以只读方式打开，不能写入"_qs);
+    }
     QVERIFY_THROWS_EXCEPTION(DbError, db->open(u"delete from 员工档案"_qs));
     QVERIFY_THROWS_EXCEPTION(DbError, db->open(u"create table x(a)"_qs));
     auto count = db->open(u"select count(*) as n from 员工档案"_qs);
@@ -312,6 +352,124 @@ void ConnectionTest::settingsWithMissingKeys()
     QCOMPARE(s.PWD, u"a;b, c"_qs);
     QCOMPARE(s.DBname, u"财务"_qs);
     QFile::remove(file);
+}
+
+namespace {
+
+QString testSettingsFile()
+{
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(configDir + u"/Kestrova2011"_qs);
+    return configDir + u"/Kestrova2011/Kestrova2011.conf"_qs;
+}
+
+} // namespace
+
+// No bare "connection failed" on a first run: one message that says what to do.
+void ConnectionTest::firstRunNamesTheSettingsFile()
+{
+    const QString file = testSettingsFile();
+    QFile::remove(file);
+    const DbSettings s = readDbSettings();
+    QVERIFY(!s.settingsFileFound);
+    QCOMPARE(s.settingsFile, file);
+
+    RecordingMessenger messenger;
+    Connector connector(messenger);
+    QVERIFY(!connector.ConnectDatabase(QString()));
+    QCOMPARE(connector.DbConnection(), nullptr);
+    QCOMPARE(messenger.entries.size(), 1);
+    const QString text = messenger.texts().first();
+    for (const QString &part : {file, u"[DBConfig]"_qs, u"Svr="_qs, u"UID="_qs, u"PWD="_qs, u"DBname="_qs,
+                                u"kestrova --demo"_qs})
+        QVERIFY2(text.contains(part), qPrintable(text));
+    QCOMPARE(messenger.entries.first().caption, u"连接提示"_qs);
+}
+
+void ConnectionTest::svrBackslashIsNoticed()
+{
+    const QString file = testSettingsFile();
+    auto write = [&file](const QByteArray &content) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    };
+    write("[DBConfig]\nSvr=db01,1433\nUID=sa\n");
+    QCOMPARE(readDbSettings().notices, QStringList());
+    write("[DBConfig]\nSvr=db01\\\\SQLEXPRESS\nUID=sa\n");
+    QCOMPARE(readDbSettings().notices, QStringList());
+
+    write("[DBConfig]\nSvr=db01\\SQLEXPRESS\nUID=sa\nPWD=x\nDBname=d\nLoginTimeout=1\n");
+    const DbSettings s = readDbSettings();
+    QVERIFY(!s.Svr.contains(u'\\'));
+    QCOMPARE(s.notices.size(), 1);
+    QVERIFY2(s.notices.first().contains(u"db01\\SQLEXPRESS"_qs), qPrintable(s.notices.first()));
+    QVERIFY2(s.notices.first().contains(u"两个反斜杠"_qs), qPrintable(s.notices.first()));
+    // The failure message carries the notice.
+    RecordingMessenger messenger;
+    Connector connector(messenger);
+    QVERIFY(!connector.ConnectDatabase(QString()));
+    QVERIFY2(messenger.texts().first().contains(s.notices.first()), qPrintable(messenger.texts().first()));
+    QFile::remove(file);
+}
+
+void ConnectionTest::timeoutsFromTheString_data()
+{
+    QTest::addColumn<QString>("keywords");
+    QTest::addColumn<int>("login");
+    QTest::addColumn<int>("query");
+    const int l = DbTimeouts::DefaultLoginSeconds;
+    const int q = DbTimeouts::DefaultQuerySeconds;
+    QTest::newRow("none: the defaults") << QString() << l << q;
+    QTest::newRow("Connect Timeout") << u";Connect Timeout=5"_qs << 5 << q;
+    QTest::newRow("Connection Timeout, any case") << u";connection timeout=7"_qs << 7 << q;
+    QTest::newRow("Command Timeout") << u";Command Timeout=60"_qs << l << 60;
+    QTest::newRow("both, 0 waits for ever") << u";Connect Timeout=0;Command Timeout=0"_qs << 0 << 0;
+    QTest::newRow("not a number") << u";Connect Timeout=soon;Command Timeout=-3"_qs << l << q;
+}
+
+void ConnectionTest::timeoutsFromTheString()
+{
+    QFETCH(QString, keywords);
+    QFETCH(int, login);
+    QFETCH(int, query);
+    const DbTimeouts t = timeoutsFromConnectionString(
+        parseOleDbConnectionString(u"Provider=SQLOLEDB.1;Data Source=s;User ID=u;Password=p"_qs + keywords));
+    QCOMPARE(t.loginSeconds, login);
+    QCOMPARE(t.querySeconds, query);
+}
+
+void ConnectionTest::settingsTimeoutsGoIntoTheString()
+{
+    DbSettings s{u"s"_qs, u"u"_qs, u"p"_qs, u"d"_qs};
+    const QString plain = Connector::connectionStringFromSettings(s);
+    s.LoginTimeout = u" 5 "_qs;
+    s.QueryTimeout = u"120"_qs;
+    QCOMPARE(Connector::connectionStringFromSettings(s), plain + u";Connect Timeout=5;Command Timeout=120"_qs);
+    const DbTimeouts t = timeoutsFromConnectionString(parseOleDbConnectionString(Connector::connectionStringFromSettings(s)));
+    QCOMPARE(t.loginSeconds, 5);
+    QCOMPARE(t.querySeconds, 120);
+}
+
+void ConnectionTest::passwordsAreMasked_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("OLE DB") << u"Provider=SQLOLEDB.1;Password=s3cret;User ID=sa"_qs
+                            << u"Provider=SQLOLEDB.1;Password=********;User ID=sa"_qs;
+    QTest::newRow("quoted with ; inside") << u"Password=\"a;b\"\"c\";User ID=sa"_qs << u"Password=********;User ID=sa"_qs;
+    QTest::newRow("single quotes") << u"Password='a;''b';User ID=sa"_qs << u"Password=********;User ID=sa"_qs;
+    QTest::newRow("ODBC braces") << u"DRIVER={FreeTDS};UID=sa;PWD={a;}}b};TDS_Version=7.4;"_qs
+                                 << u"DRIVER={FreeTDS};UID=sa;PWD=********;TDS_Version=7.4;"_qs;
+    QTest::newRow("empty password") << u"UID=sa;PWD=;"_qs << u"UID=sa;PWD=********;"_qs;
+    QTest::newRow("no password") << u"DSN=company;UID=sa"_qs << u"DSN=company;UID=sa"_qs;
+}
+
+void ConnectionTest::passwordsAreMasked()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    QCOMPARE(maskedConnectionString(text), masked);
 }
 
 QTEST_GUILESS_MAIN(ConnectionTest)

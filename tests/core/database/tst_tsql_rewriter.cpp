@@ -19,6 +19,8 @@ private Q_SLOTS:
     void dateRangesOnStoredDates_data();
     void dateRangesOnStoredDates();
     void statementIdiomsOnSqlite();
+    void deepNestingIsRefused_data();
+    void deepNestingIsRefused();
 };
 
 void TsqlRewriterTest::rewrites_data()
@@ -255,6 +257,37 @@ void TsqlRewriterTest::statementIdiomsOnSqlite()
                     u"order by d.职能部门编号"_qs,
                     u"执行1"_qs),
              QStringList({u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs}));
+}
+
+// Parentheses nested past the limit end in a message, not in a stack
+// overflow; up to the limit the statement is rewritten as usual.
+void TsqlRewriterTest::deepNestingIsRefused_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("at the limit") << maxSqlNesting << false;
+    QTest::newRow("one past the limit") << maxSqlNesting + 1 << true;
+    QTest::newRow("20000 levels") << 20000 << true;
+    QTest::newRow("20000 unclosed levels") << -20000 << true;
+}
+
+void TsqlRewriterTest::deepNestingIsRefused()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, refused);
+    const int levels = qAbs(depth);
+    const QString sql = u"select 'a' + "_qs + QString(levels, QLatin1Char('(')) + u"'b'"_qs
+        + (depth > 0 ? QString(levels, QLatin1Char(')')) : QString());
+    if (!refused) {
+        QCOMPARE(rewriteTsqlForSqlite(sql), u"select 'a' || "_qs + sql.mid(13));
+        return;
+    }
+    try {
+        rewriteTsqlForSqlite(sql);
+        QFAIL("rewritten");
+    } catch (const DbError &e) {
+        QVERIFY2(e.description().contains(QString::number(maxSqlNesting)), qPrintable(e.description()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TsqlRewriterTest)
