@@ -20,6 +20,7 @@
 #include <array>
 #include <tuple>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace kestrova::demo {
@@ -35,17 +36,24 @@ double hundreds(double v) { return std::round(v / 100.0) * 100.0; }
 
 int daysIn(int year, int month) { return QDate(year, month, 1).daysInMonth(); }
 
+// Dates are written for every document row: formatted into a small buffer
+// rather than through a chain of QString::arg.
 QString dateTime(int year, int month, int day, int hour = 0, int minute = 0)
 {
     // Roll days past the month's end into the next month(s).
     const QDate d = QDate(year, month, 1).addDays(day - 1);
-    return QStringLiteral("%1 %2:%3:00")
-        .arg(d.toString(QStringLiteral("yyyy-MM-dd")))
-        .arg(hour, 2, 10, QLatin1Char('0'))
-        .arg(minute, 2, 10, QLatin1Char('0'));
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:00", d.year(), d.month(), d.day(), hour,
+                                minute);
+    return QString::fromLatin1(text, n);
 }
 
-QString yyyymm(int year, int month) { return QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0')); }
+QString yyyymm(int year, int month)
+{
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%d%02d", year, month);
+    return QString::fromLatin1(text, n);
+}
 
 const char *const monthWords[] = {"一月", "二月", "三月", "四月", "五月", "六月",
                                   "七月", "八月", "九月", "十月", "十一月", "十二月"};

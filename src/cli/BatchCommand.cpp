@@ -14,6 +14,8 @@ int runBatchCommand(CliContext &context)
     request.month = context.command.value(QStringLiteral("month"));
     request.path = context.command.value(QStringLiteral("xlsx"));
     request.deptCodes = context.command.values(QStringLiteral("dept"));
+    request.statements =
+        context.command.isSet(QStringLiteral("literal")) ? StatementPath::Literal : StatementPath::SetBased;
     const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
     if (!db)
         return ExitRunFailed;

@@ -99,6 +99,13 @@ OptionSpec pdfOption()
                                                  "A4 landscape, the rows the window shows, as 打印 prints them")};
 }
 
+OptionSpec literalOption()
+{
+    return {.name = "literal",
+            .help = QT_TRANSLATE_NOOP("CliText", "compute with the statements as written, the reference, instead of\n"
+                                                 "the set-based read; the figures are the same")};
+}
+
 OptionSpec sheetOption()
 {
     return {.name = "sheet",
@@ -162,6 +169,7 @@ CommandTable buildTable()
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
         pdfOption(),
+        literalOption(),
     };
     report.example = QStringLiteral("kestrova-report --db demo report --dept 010501 --year 2026 --month 03");
     report.run = runReportCommand;
@@ -208,6 +216,7 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "only these departments; default: every department without\n"
                                               "sub-departments that has an approved plan"),
          .list = true},
+        literalOption(),
     };
     batch.example = QStringLiteral("kestrova-report --db demo batch --year 2026 --month 03 --xlsx month-end.xlsx");
     batch.run = runBatchCommand;

@@ -16,7 +16,10 @@ bool computeDepartmentReport(const CliContext &context, DepartmentReport &report
     if (!report.db)
         return false;
     StderrMessenger messenger(context.err);
-    report.run = runReportForDepartment(*report.db, report.dept, report.year, report.month, report.grid, messenger);
+    const RunOptions options{command.isSet(QStringLiteral("literal")) ? StatementPath::Literal : StatementPath::SetBased,
+                             nullptr};
+    report.run =
+        runReportForDepartment(*report.db, report.dept, report.year, report.month, report.grid, messenger, options);
     if (!report.run.warning.isEmpty())
         reportCliProblem(context, CliText::tr("warning: %1").arg(terminalSafe(report.run.warning)));
     return report.run.outcome == RunOutcome::Completed;

@@ -114,6 +114,27 @@ QString renderGroup(const Node &group)
     return QLatin1Char('(') + render(group.children) + (group.closed ? QStringLiteral(")") : QString());
 }
 
+// CONVERT(datetime, 'yyyymmdd', 112) reads a date from its yyyymmdd text: the
+// bound of a date range that an index can use.  Dates are stored as ISO texts
+// here, so the bound becomes the ISO text of that day, which orders before
+// every time of the day and after every earlier day.  A literal is rewritten
+// to a literal so that the bound stays a constant for the planner.
+QString isoDateText(const QList<Node> &expr)
+{
+    if (expr.size() == 1 && expr.first().kind == Kind::Literal) {
+        const QStringView text = expr.first().text;
+        const QStringView digits = text.mid(1, text.size() - 2);
+        bool allDigits = digits.size() == 8;
+        for (QChar c : digits)
+            allDigits = allDigits && c.isDigit();
+        if (allDigits && text.endsWith(QLatin1Char('\'')))
+            return QLatin1Char('\'') + digits.left(4).toString() + QLatin1Char('-') + digits.mid(4, 2).toString()
+                + QLatin1Char('-') + digits.mid(6, 2).toString() + QLatin1Char('\'');
+    }
+    const QString e = render(expr);
+    return QStringLiteral("(substr(%1,1,4)||'-'||substr(%1,5,2)||'-'||substr(%1,7,2))").arg(e);
+}
+
 // CONVERT(<text type>(n), <expr>, 112): the yyyymmdd text of an ISO date text, cut
 // to n.  Working on the text keeps a date stored as "yyyy-mm-dd hh:mm:ss" or as
 // "yyyy-mm-dd" exact, and lets NULL stay NULL.
@@ -130,6 +151,11 @@ bool convertStyle112(const Node &group, QString *out)
     if (style.size() != 1 || style.first().kind != Kind::Number || style.first().text != QLatin1String("112")
         || expr.isEmpty() || type.isEmpty())
         return false;
+    if (type.size() == 1 && (isWord(type.first(), "datetime") || isWord(type.first(), "smalldatetime")
+                             || isWord(type.first(), "date"))) {
+        *out = isoDateText(expr);
+        return true;
+    }
     if (!(isWord(type.first(), "nvarchar") || isWord(type.first(), "varchar") || isWord(type.first(), "char")
           || isWord(type.first(), "nchar")))
         return false;

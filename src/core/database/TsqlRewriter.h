@@ -9,6 +9,8 @@ namespace kestrova {
 //  - CONVERT(nvarchar(n) | varchar(n) | char(n) | nchar(n), <date>, 112) becomes the
 //    yyyymmdd text of an ISO date text ("yyyy-mm-dd[ hh:mm:ss]"), cut to n characters
 //    (NULL stays NULL);
+//  - CONVERT(datetime | smalldatetime | date, 'yyyymmdd', 112) becomes the ISO text
+//    'yyyy-mm-dd' of that day, the bound of a date range compared with stored dates;
 //  - LEN(x) becomes length(rtrim(x)): SQL Server's LEN ignores trailing blanks;
 //  - a `+` chain with a string operand (a literal or a CONVERT to text) becomes `||`.
 // Everything else, above all the text inside literals, comments and quoted or

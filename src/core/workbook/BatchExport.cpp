@@ -1,5 +1,6 @@
 #include "core/workbook/BatchExport.h"
 
+#include "core/report/DepartmentFigures.h"
 #include "core/report/DeptTree.h"
 #include "core/report/StatisticsRun.h"
 #include "core/workbook/ExportPeriod.h"
@@ -59,6 +60,12 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
     }
 
     const ReportPeriod period{request.year, request.month};
+    QStringList leaves;
+    for (int index : chosen)
+        if (!nodes.at(index).hasChildren)
+            leaves.append(nodes.at(index).code);
+    const SharedFigures shared =
+        request.statements == StatementPath::SetBased ? readSharedFigures(db, leaves, period) : SharedFigures();
     // Names need only differ among this run's sheets: a sheet of the same name
     // already in the file is rewritten, as a single export rewrites it.
     QStringList taken;
@@ -75,7 +82,7 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         RecordingMessenger messenger;
         StatisticsObserver silent;
         const RunResult result = runStatistics(db, grid, messenger, ReportTarget{node.code, node.name, false},
-                                               period, silent);
+                                               period, silent, RunOptions{request.statements, &shared});
         QString reason;
         switch (result.outcome) {
         case RunOutcome::Completed: break;

@@ -491,7 +491,8 @@ void frmOrvanta::runLeafReport(int index)
     m_periodNoticeShown = false;
     ReportWindowObserver observer(*this, index, period);
     const RunResult result = runStatistics(m_db, *m_reportGrid, m_messenger,
-                                           ReportTarget{node.code, node.name, node.hasChildren}, period, observer);
+                                           ReportTarget{node.code, node.name, node.hasChildren}, period, observer,
+                                           RunOptions{m_statementPath, nullptr});
     if (m_shown.hasDepartment()) {
         m_shown.plan = result.planNumber;
         m_shown.state = runStateOf(result.outcome);

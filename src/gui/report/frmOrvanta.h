@@ -3,6 +3,7 @@
 #include "core/common/UserContext.h"
 #include "core/report/DeptTree.h"
 #include "core/report/ShownReport.h"
+#include "core/report/StatementPath.h"
 
 #include <QDate>
 #include <QEvent>
@@ -45,6 +46,11 @@ public:
     frmOrvanta(const UserContext &user, Database &db, Messenger &messenger, QWidget *parent = nullptr,
                QDate today = QDate::currentDate());
     ~frmOrvanta() override;
+
+    // How the statistics run reads its documents (support staff may choose
+    // the statements as written in the settings).
+    void setStatementPath(StatementPath path) { m_statementPath = path; }
+    StatementPath statementPath() const { return m_statementPath; }
 
     // What the two grids show.
     GridModel &reportGrid() { return *m_reportGrid; }
@@ -153,6 +159,7 @@ private:
     const UserContext m_user;
     Database &m_db;
     Messenger &m_messenger;
+    StatementPath m_statementPath = StatementPath::SetBased;
 
     GridModel *m_reportGrid = nullptr;
     GridModel *m_detailGrid = nullptr;

@@ -36,10 +36,10 @@ private:
 
     RunResult run(GridModel &grid, RecordingMessenger &messages, const QString &dept = Dept,
                   const QString &month = QStringLiteral("03"), Database *db = nullptr,
-                  IncomeQueries income = IncomeQueries::LinesOnce)
+                  StatementPath path = StatementPath::SetBased)
     {
         return runReportForDepartment(db ? *db : *conn, dept, QStringLiteral("2026"), month, grid, messages,
-                                      RunOptions{income});
+                                      RunOptions{path, nullptr});
     }
 
 private Q_SLOTS:
@@ -190,13 +190,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("marker");
         QTest::addColumn<QString>("step");
         QTest::addColumn<int>("rowsWithMonthly");
-        QTest::addColumn<bool>("perAccount");
+        QTest::addColumn<bool>("literal");
         QTest::newRow("plan") << "预算计划.审核通过=1" << "读取预算计划" << 0 << false;
-        QTest::newRow("monthly sums") << "= '202603' GROUP BY 科目代号" << "计算月度执行数" << 0 << false;
-        QTest::newRow("year-to-date invoice lines")
-            << "票据开票数据.非日常 FROM 票据 INNER JOIN 票据开票数据 ON 票据.ID = 票据开票数据.票据id Where (CONVERT(nvarchar(6), 票据.收款日期, 112) between"
-            << "计算本年累计执行数" << 6 << false;
-        QTest::newRow("year-to-date income of 2101, one statement per account")
+        QTest::newRow("set-based sums: nothing written") << "AS 执行月" << "计算月度执行数" << 0 << false;
+        QTest::newRow("set-based rent: nothing written") << "AS 收当年月" << "计算月度执行数" << 0 << false;
+        QTest::newRow("as written: monthly sums") << "= '202603' GROUP BY 科目代号" << "计算月度执行数" << 0 << true;
+        QTest::newRow("as written: year-to-date income of 2101")
             << "科目代号='2101' and (CONVERT(nvarchar(6), 票据.收款日期, 112) between" << "计算本年累计执行数" << 6 << true;
     }
     void failingStatement()
@@ -204,12 +203,12 @@ private Q_SLOTS:
         QFETCH(QString, marker);
         QFETCH(QString, step);
         QFETCH(int, rowsWithMonthly);
-        QFETCH(bool, perAccount);
+        QFETCH(bool, literal);
         FailingDatabase failing(*conn, marker);
         GridModel grid;
         RecordingMessenger messages;
         const RunResult result = run(grid, messages, Dept, QStringLiteral("03"), &failing,
-                                     perAccount ? IncomeQueries::PerAccount : IncomeQueries::LinesOnce);
+                                     literal ? StatementPath::Literal : StatementPath::SetBased);
         QCOMPARE(int(result.outcome), int(RunOutcome::Failed));
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY2(messages.texts().first().contains(step), qPrintable(messages.texts().first()));
@@ -224,39 +223,26 @@ private Q_SLOTS:
 
     void statementCount_data()
     {
-        QTest::addColumn<bool>("perAccount");
+        QTest::addColumn<bool>("literal");
         QTest::addColumn<int>("statements");
-        // plan, accounts, budgets; per column the main statement and the
-        // mapping rows of 4101 (an income account without mapping), then
-        // either one plain statement for each of the five ordinary accounts
-        // or the department's invoice lines read once.
-        QTest::newRow("one statement per account") << true << 3 + 2 * (1 + 1 + 5);
-        QTest::newRow("invoice lines once") << false << 3 + 2 * (1 + 1 + 1);
+        // plan, accounts, budgets; then either, per column, the main
+        // statement, the mapping rows of 4101 (an income account without
+        // mapping) and one plain invoice statement for each of the five
+        // ordinary accounts, or the sums of both columns and the rent of the
+        // income accounts.
+        QTest::newRow("statements as written") << true << 3 + 2 * (1 + 1 + 5);
+        QTest::newRow("set-based") << false << 3 + 2;
     }
     void statementCount()
     {
-        QFETCH(bool, perAccount);
+        QFETCH(bool, literal);
         QFETCH(int, statements);
         CountingDatabase counting(*conn);
         GridModel grid;
         RecordingMessenger messages;
         run(grid, messages, Dept, QStringLiteral("03"), &counting,
-            perAccount ? IncomeQueries::PerAccount : IncomeQueries::LinesOnce);
+            literal ? StatementPath::Literal : StatementPath::SetBased);
         QCOMPARE(counting.count(), 1 + statements); // and the department list
-    }
-
-    void bothWaysOfReadingIncomeAgree()
-    {
-        for (const QString &month : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}) {
-            GridModel once;
-            GridModel perAccount;
-            RecordingMessenger messages;
-            run(once, messages, Dept, month);
-            run(perAccount, messages, Dept, month, nullptr, IncomeQueries::PerAccount);
-            for (int row = 1; row < once.Rows(); ++row)
-                for (int col = 4; col <= 8; ++col)
-                    QCOMPARE(once.TextMatrix(row, col), perAccount.TextMatrix(row, col));
-        }
     }
 };
 
@@ -299,10 +285,7 @@ private Q_SLOTS:
         f.account(sys, Plan, 2, QStringLiteral("8001"), QStringLiteral("合计"), QVariant(),
                   fault == 0 || fault == 2 ? QVariant(formula) : QVariant(QStringLiteral("R1E")));
         if (fault == 1) {
-            f.db.insert(QStringLiteral("预算体系明细表"), {{QStringLiteral("体系ID"), sys},
-                                                         {QStringLiteral("序"), 3},
-                                                         {QStringLiteral("明细科目代号"), QStringLiteral("5102")},
-                                                         {QStringLiteral("科目名称"), QStringLiteral("杂费")}});
+            f.systemAccount(sys, 3, QStringLiteral("5102"), QStringLiteral("杂费"));
             f.budgetDetail(Plan, 9, QStringLiteral("5102"), QStringLiteral("支出预算"), QVariant(), 0);
         }
         if (fault == 3)

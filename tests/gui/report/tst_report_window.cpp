@@ -192,6 +192,9 @@ private Q_SLOTS:
         RecordingMessenger messages;
         FailingDatabase failing(*conn, QStringLiteral("Between '202601' And '202603' GROUP BY 预算科目"));
         frmOrvanta w(auditor(), failing, messages, nullptr, QDate(2026, 3, 1));
+        // The statements as written read the year to date on their own, so
+        // the monthly column is computed before the failure.
+        w.setStatementPath(StatementPath::Literal);
         const ReportWindowProbe p{w};
         QVERIFY(showAt(w));
         p.clickDepartment(Dept);
