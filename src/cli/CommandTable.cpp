@@ -100,6 +100,21 @@ OptionSpec monthOption()
             .check = checkReportMonth};
 }
 
+OptionSpec pdfOption()
+{
+    return {.name = "pdf",
+            .valueName = "FILE",
+            .help = QT_TRANSLATE_NOOP("CliText", "write the printout into FILE instead (with --xlsx, both):\n"
+                                                 "A4 landscape, the rows the window shows, as 打印 prints them")};
+}
+
+OptionSpec literalOption()
+{
+    return {.name = "literal",
+            .help = QT_TRANSLATE_NOOP("CliText", "compute with the statements as written, the reference, instead of\n"
+                                                 "the set-based read; the figures are the same")};
+}
+
 OptionSpec sheetOption()
 {
     return {.name = "sheet",
@@ -184,6 +199,8 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "write the report into worksheet 月度Orvanta of FILE instead;\n"
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
+        pdfOption(),
+        literalOption(),
     };
     report.example = QStringLiteral("kestrova-report --db demo report --dept 010501 --year 2026 --month 03");
     report.run = runReportCommand;
@@ -207,6 +224,7 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "write the listing into worksheet 月度Orvanta明细 of FILE instead;\n"
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
+        pdfOption(),
     };
     detail.example = QStringLiteral(
         "kestrova-report --db demo detail --dept 010501 --year 2026 --month 03 --account 600101 --ytd");
@@ -234,6 +252,7 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "pace, compare or trend: write that view of each department\n"
                                               "instead of its report"),
          .check = checkViewWord},
+        literalOption(),
     };
     batch.example = QStringLiteral("kestrova-report --db demo batch --year 2026 --month 03 --xlsx month-end.xlsx");
     batch.run = runBatchCommand;
@@ -290,6 +309,9 @@ CommandTable buildTable()
     demoTsql.summary = QT_TRANSLATE_NOOP("CliText", "write the same demo company as a T-SQL script for SQL Server");
     demoTsql.arguments = {{.name = "FILE", .help = QT_TRANSLATE_NOOP("CliText", "the path of the file to write")}};
     demoTsql.options = demoOptions();
+    demoTsql.options.append(OptionSpec{
+        .name = "force",
+        .help = QT_TRANSLATE_NOOP("CliText", "replace FILE when it exists (demo create never replaces one)")});
     demoTsql.example = QStringLiteral("kestrova-report demo tsql demo.sql");
     demoTsql.usesDatabase = false;
     demoTsql.run = runDemoTsqlCommand;

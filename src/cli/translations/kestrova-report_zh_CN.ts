@@ -250,6 +250,18 @@ sub-departments that has an approved plan</source>
         <translation>%1 已存在；请删除它或换一个路径</translation>
     </message>
     <message>
+        <source>%1 already exists; add --force to replace it, or choose another path</source>
+        <translation>%1 已存在；加 --force 可替换它，或换一个路径</translation>
+    </message>
+    <message>
+        <source>replace FILE when it exists (demo create never replaces one)</source>
+        <translation>FILE 已存在时替换它（demo create 从不替换文件）</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>警告：%1</translation>
+    </message>
+    <message>
         <source>account %1 is not in the report of department %2</source>
         <translation>科目 %1 不在部门 %2 的报表中</translation>
     </message>
@@ -264,6 +276,16 @@ sub-departments that has an approved plan</source>
     <message>
         <source>wrote worksheet %1 of %2</source>
         <translation>已写入 %2 的工作表 %1</translation>
+    </message>
+    <message>
+        <source>write the printout into FILE instead (with --xlsx, both):
+A4 landscape, the rows the window shows, as 打印 prints them</source>
+        <translation>改为把打印页面写入 FILE（与 --xlsx 同用时两者都写）：
+A4 横向，窗口中显示的行，与“打印”相同</translation>
+    </message>
+    <message>
+        <source>wrote %1 page(s) to %2</source>
+        <translation>已写入 %2，共 %1 页</translation>
     </message>
     <message>
         <source>(empty)</source>

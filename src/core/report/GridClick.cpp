@@ -1,11 +1,12 @@
 #include "core/report/GridClick.h"
 
 #include "core/formula/NumberFormat.h"
+#include "core/grid/RedrawOff.h"
+#include "core/report/FormulaRows.h"
 
-#include <QStringList>
+#include <QSet>
 
 #include <exception>
-#include <limits>
 
 namespace kestrova {
 
@@ -28,33 +29,55 @@ void paintRow(GridModel &grid, int row, int firstCol, int lastCol, GridColor col
         grid.setBackColorAt(row, c, color);
 }
 
-// The row number of a piece such as "3E+" or "12E)*0.5": the text before its
-// first "E".  Returns false when there is none.
-bool pieceRow(const QString &piece, int &row)
+QString shownFormula(const GridModel &grid, int row)
 {
-    const qsizetype e = piece.indexOf(QLatin1Char('E'));
-    if (e < 0)
-        return false;
-    bool ok = false;
-    const qint64 n = piece.left(e).trimmed().toLongLong(&ok);
-    if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-        return false;
-    row = int(n);
-    return true;
+    return grid.TextMatrix(row, grid.Cols() - 2);
+}
+
+// Hides the rows a formula row shows; a referenced row with a formula of its
+// own stays, but what it had shown in turn goes with it.
+void collapseFormulaRow(GridModel &grid, int row, QSet<int> &seen)
+{
+    if (seen.contains(row))
+        return; // formulas that refer to each other
+    seen.insert(row);
+    for (const int n : formulaReferencedRows(shownFormula(grid, row), grid.Rows())) {
+        if (shownFormula(grid, n).isEmpty())
+            grid.setRowHeight(n, ReportRowHidden);
+        else if (grid.pictureAt(n, ReportColumn::Marker) == PictureExpanded)
+            collapseFormulaRow(grid, n, seen);
+    }
+    grid.setPictureAt(row, ReportColumn::Marker, PictureCollapsed);
 }
 
 } // namespace
 
+void expandAllFormulaRows(GridModel &grid)
+{
+    RedrawOffScope redrawOff(grid);
+    for (int row = 1; row < grid.Rows(); ++row) {
+        if (grid.pictureAt(row, ReportColumn::Marker) == NoPicture)
+            continue;
+        for (const int n : formulaReferencedRows(shownFormula(grid, row), grid.Rows()))
+            grid.setRowHeight(n, ReportRowShown);
+        grid.setPictureAt(row, ReportColumn::Marker, PictureExpanded);
+    }
+}
+
+void collapseAllFormulaRows(GridModel &grid)
+{
+    RedrawOffScope redrawOff(grid);
+    QSet<int> seen;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        if (grid.pictureAt(row, ReportColumn::Marker) != NoPicture)
+            collapseFormulaRow(grid, row, seen);
+    }
+}
+
 void 公式引用行显示(GridModel &grid, const QString &formula, bool show, bool highlightOnly)
 {
-    const QStringList pieces = formula.split(QLatin1Char('R'), Qt::KeepEmptyParts, Qt::CaseSensitive);
     const int formulaCol = grid.Cols() - 2;
-    for (const QString &piece : pieces) {
-        if (piece.isEmpty() || piece.contains(QLatin1Char('(')))
-            continue;
-        int n = 0;
-        if (!pieceRow(piece, n) || n < 0 || n >= grid.Rows())
-            return;
+    for (int n : formulaReferencedRows(formula, grid.Rows())) {
         if (highlightOnly) {
             paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
         } else if (show) {
@@ -131,10 +154,13 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
         const int picture = grid.pictureAt(r, ReportColumn::Marker);
         if (picture == NoPicture)
             return;
-        const QString formula = grid.TextMatrix(r, grid.Cols() - 2);
-        const bool collapsed = picture == PictureCollapsed;
-        公式引用行显示(grid, formula, collapsed, false);
-        grid.setPictureAt(r, ReportColumn::Marker, collapsed ? PictureExpanded : PictureCollapsed);
+        if (picture == PictureCollapsed) {
+            公式引用行显示(grid, shownFormula(grid, r), true, false);
+            grid.setPictureAt(r, ReportColumn::Marker, PictureExpanded);
+        } else {
+            QSet<int> seen;
+            collapseFormulaRow(grid, r, seen);
+        }
     });
     runStep([&] { grid.setVisible(true); });
     return decision;

@@ -27,9 +27,16 @@ struct ShownReport {
     ReportRunState state = ReportRunState::NotRun;
 
     bool hasDepartment() const { return !deptCode.isEmpty(); }
-    // "部门：" and the department name: the heading of the report and the
-    // title its export writes.  Empty while no department was run.
+    // "部门：" and the department name: the title an export writes.  Empty
+    // while no department was run.
     QString title() const { return hasDepartment() ? QStringLiteral("部门：") + deptName : QString(); }
+    // The period as a reader says it: "2026年06月".
+    QString periodText() const { return period.year + QStringLiteral("年") + period.month + QStringLiteral("月"); }
+    // The heading over the report: the title and the period of the figures.
+    QString heading() const
+    {
+        return hasDepartment() ? title() + QStringLiteral("　　统计年月：") + periodText() : QString();
+    }
 };
 
 } // namespace kestrova

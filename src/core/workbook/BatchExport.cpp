@@ -1,5 +1,6 @@
 #include "core/workbook/BatchExport.h"
 
+#include "core/report/DepartmentFigures.h"
 #include "core/report/DeptTree.h"
 #include "core/report/StatisticsRun.h"
 #include "core/workbook/ExportPeriod.h"
@@ -31,24 +32,42 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
     checkWorkbookPath(request.path);
     XlsxWorkbook workbook(request.path);
 
-    const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(db, true, QString()), true);
+    const QVector<DeptEntry> list = readDepartmentList(db, true, QString());
+    const QVector<DeptNode> nodes = 部门树加载(list, true);
     QList<int> chosen;
     BatchOutcome outcome;
     if (request.deptCodes.isEmpty()) {
         for (int i = 0; i < nodes.size(); ++i)
             if (!nodes.at(i).hasChildren)
                 chosen.append(i);
+        // A department the tree cannot hold is named, not silently left out.
+        QStringList named;
+        for (const DeptEntry &entry : list) {
+            const QString why = missingFromTreeReason(list, nodes, entry.Code);
+            if (!why.isEmpty() && !named.contains(entry.Code)) {
+                named.append(entry.Code);
+                outcome.skipped.append({entry.Code, entry.Name, why});
+                progress(entry.Code + QLatin1Char(' ') + entry.Name + QStringLiteral(": 跳过 (") + why + QLatin1Char(')'));
+            }
+        }
     } else {
         for (const QString &code : request.deptCodes) {
             const int index = findDeptNode(nodes, code);
+            const QString why = missingFromTreeReason(list, nodes, code);
             if (index < 0)
-                outcome.skipped.append({code, QString(), QStringLiteral("不在当前的部门列表中")});
+                outcome.skipped.append({code, QString(), why.isEmpty() ? QStringLiteral("不在当前的部门列表中") : why});
             else if (!chosen.contains(index))
                 chosen.append(index);
         }
     }
 
     const ReportPeriod period{request.year, request.month};
+    QStringList leaves;
+    for (int index : chosen)
+        if (!nodes.at(index).hasChildren)
+            leaves.append(nodes.at(index).code);
+    const SharedFigures shared =
+        request.statements == StatementPath::SetBased && !request.writesView ? readSharedFigures(db, leaves, period) : SharedFigures();
     // Names need only differ among this run's sheets: a sheet of the same name
     // already in the file is rewritten, as a single export rewrites it.
     QStringList taken;
@@ -64,6 +83,7 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         RecordingMessenger messenger;
         const ReportTarget target{node.code, node.name, false};
         RunOutcome computed = RunOutcome::Failed;
+        QString warning;
         ViewResult view;
         if (request.writesView) {
             view = runViewForTarget(db, ViewRequest{request.view, period, false}, target, grid, messenger);
@@ -71,7 +91,10 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         } else {
             报表表格初始化(grid);
             StatisticsObserver silent;
-            computed = runStatistics(db, grid, messenger, target, period, silent).outcome;
+            const RunResult result =
+                runStatistics(db, grid, messenger, target, period, silent, RunOptions{request.statements, &shared});
+            computed = result.outcome;
+            warning = result.warning;
         }
         QString reason;
         switch (computed) {
@@ -112,7 +135,8 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         }
         taken.append(sheet);
         outcome.sheets.append(sheet);
-        progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid.Rows() - 1));
+        progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid.Rows() - 1)
+                 + (warning.isEmpty() ? QString() : QStringLiteral("；警告：") + warning));
     }
     if (!outcome.sheets.isEmpty())
         workbook.save(request.path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/views/ViewKind.h"
+#include "core/report/StatementPath.h"
 
 #include <QDate>
 #include <QString>
@@ -22,6 +23,9 @@ struct BatchRequest {
     // A view instead of the report: each department's sheet holds that view.
     bool writesView = false;
     ViewKind view = ViewKind::Pace;
+    // Set-based: the documents of every department are read once for the
+    // whole batch; literal: each report sends the statements as written.
+    StatementPath statements = StatementPath::SetBased;
 };
 
 struct BatchSkip {

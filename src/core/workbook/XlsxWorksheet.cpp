@@ -3,6 +3,7 @@
 #include "core/workbook/CellText.h"
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
+#include "core/workbook/XlsxPrintSetup.h"
 #include "core/workbook/XlsxStyles.h"
 #include "core/workbook/XmlPart.h"
 
@@ -123,7 +124,8 @@ public:
         for (qsizetype i = 0; i < m_table.rows.size(); ++i) {
             const int row = int(i) + 4;
             const RowClass rowClass = row == 4 ? RowClass::FirstGridRow : RowClass::GridRow;
-            openRow(row, row == 4 ? rowStyle(rowClass) : -1);
+            const RowShape shape = m_table.shape(i);
+            openRow(row, row == 4 ? rowStyle(rowClass) : -1, shape);
             const QStringList &cells = m_table.rows.at(i);
             const bool header = i < m_table.headerRows;
             for (int c = 1; c <= m_table.columnCount(); ++c) {
@@ -136,7 +138,7 @@ public:
                         value = CellValue{};
                 }
                 const QString fill = i < m_table.fills.size() ? m_table.fills.at(i).value(c - 1) : QString();
-                const int style = blockStyle(rowClass, value.kind, fill);
+                const int style = blockStyle(rowClass, value.kind, shape.bold, fill);
                 if (value.kind == CellValue::Kind::Text)
                     writeText(row, c, style, text);
                 else
@@ -194,17 +196,19 @@ private:
         return m_appendixAmount;
     }
 
-    int blockStyle(RowClass rowClass, CellValue::Kind kind, const QString &fill)
+    int blockStyle(RowClass rowClass, CellValue::Kind kind, bool bold, const QString &fill)
     {
-        const QString key = QStringLiteral("%1|%2|%3").arg(int(rowClass)).arg(int(kind)).arg(fill);
+        const QString key = QStringLiteral("%1|%2|%3|%4").arg(int(rowClass)).arg(int(kind)).arg(bold ? 1 : 0).arg(fill);
         if (auto it = m_blockStyles.constFind(key); it != m_blockStyles.constEnd())
             return *it;
         CellFormat f = headingFormat(rowClass);
         f.fontSize = 10.5;
         f.thinBorder = true;
+        f.bold = bold;
         f.fill = fill;
+        // Only the display changes: the cell keeps the exact number.
         switch (kind) {
-        case CellValue::Kind::Amount: f.numberFormat = QStringLiteral("0.00"); break;
+        case CellValue::Kind::Amount: f.numberFormat = QStringLiteral("#,##0.00"); break;
         case CellValue::Kind::Percent: f.numberFormat = QStringLiteral("0.00%"); break;
         case CellValue::Kind::Date: f.numberFormat = QStringLiteral("yyyy-mm-dd"); break;
         case CellValue::Kind::Text: break;
@@ -214,11 +218,17 @@ private:
         return style;
     }
 
-    void openRow(int row, int style)
+    void openRow(int row, int style, const RowShape &shape = {})
     {
         m_out.append("<row r=\"").append(QByteArray::number(row)).append('"');
         if (style >= 0)
             m_out.append(" s=\"").append(QByteArray::number(style)).append("\" customFormat=\"1\"");
+        if (shape.hidden)
+            m_out.append(" hidden=\"1\"");
+        if (shape.outlineLevel > 0)
+            m_out.append(" outlineLevel=\"").append(QByteArray::number(shape.outlineLevel)).append('"');
+        if (shape.collapsed)
+            m_out.append(" collapsed=\"1\"");
         m_out.append('>');
     }
     void closeRow() { m_out.append("</row>"); }
@@ -394,6 +404,10 @@ QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partNa
     if (const pugi::xml_node tables = childByLocalName(worksheet, "tableParts");
         tables && childByLocalName(tables, "tablePart"))
         throw ExportError(QStringLiteral("工作表中有Excel表格(列表)，不能覆盖，请换一个工作表名称"));
+    // A protected sheet is its owner's word that its cells stay as they are;
+    // writing through the protection (or silently dropping it) would break it.
+    if (attrIsTrue(childByLocalName(worksheet, "sheetProtection"), "sheet"))
+        throw ExportError(QStringLiteral("工作表受保护（工作表保护），不能写入：请先在Excel中撤销工作表保护，或换一个工作表名称"));
 
     pugi::xml_node sheetData = childByLocalName(worksheet, "sheetData");
     if (!sheetData)
@@ -407,6 +421,7 @@ QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partNa
         worksheet.remove_child(old);
     rewriteColumns(worksheet, table);
     rewriteMerges(worksheet, table);
+    applySheetPrintSetup(worksheet, table);
 
     pugi::xml_node dimension = childByLocalName(worksheet, "dimension");
     if (!dimension)

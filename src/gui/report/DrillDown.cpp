@@ -1,6 +1,7 @@
 #include "gui/report/DrillDown.h"
 
 #include "core/listing/DetailListing.h"
+#include "core/listing/DetailListingTitle.h"
 #include "core/database/Database.h"
 #include "core/common/Messenger.h"
 #include "core/common/Twips.h"
@@ -78,11 +79,14 @@ void DrillDown::detailButtonClick(int row, int col)
     } catch (const std::exception &) {
         return; // not a row of the report
     }
-    m_window.openDetailPanel(yearToDate ? QStringLiteral("执行数年度累计明细") : QStringLiteral("执行数月度明细"));
+    const DetailPeriod listing = yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly;
+    m_window.openDetailPanel(detailListingCaption(listing));
 
-    const ReportPeriod period{m_window.reportYear(), m_window.reportMonth()};
+    // The period of the figures shown, whatever the boxes say now.
+    const ReportPeriod period = m_window.shownReport().period;
     const TextWidthFunction width = [this](const QString &text) { return textWidth(text); };
     GridModel &detail = m_window.detailGrid();
+    detail.setTag(QString());
     QString failure;
     {
         WaitCursor wait;
@@ -91,6 +95,8 @@ void DrillDown::detailButtonClick(int row, int col)
                                          : 月度执行明细(detail, m_window.database(), period, account, width);
             if (line)
                 m_window.setDetailFormulaLine(*line);
+            // The grid's tag names the listing for its export and printout.
+            detail.setTag(detailListingTitle(m_window.shownReport().title(), account, listing, period));
         } catch (const DbError &e) {
             failure = e.description();
         } catch (const std::exception &e) {

@@ -4,11 +4,16 @@
 #include "gui/export/frmToExcel.h"
 #include "core/grid/GridModel.h"
 #include "gui/report/frmOrvanta.h"
+#include "core/session/UserMemory.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace kestrova {
 
 ReportExportHook::ReportExportHook(frmOrvanta &window, Messenger &messenger, QWidget *mainClientArea)
-    : QObject(&window), m_window(window), m_messenger(messenger), m_mainClientArea(mainClientArea)
+    : QObject(&window), m_window(window), m_messenger(messenger), m_mainClientArea(mainClientArea),
+      m_snapshot(new GridModel(this))
 {
     connect(&window, &frmOrvanta::exportReportClicked, this, [this] { exportReport(); });
     connect(&window, &frmOrvanta::exportDetailClicked, this, [this] { exportDetail(); });
@@ -21,25 +26,43 @@ frmToExcel *ReportExportHook::exportWindow() const
 
 void ReportExportHook::exportReport()
 {
-    exportGrid(m_window.reportGrid(), QStringLiteral("月度Orvanta"));
+    exportGrid(m_window.reportGrid(), QStringLiteral("月度Orvanta"), m_window.shownReport().title());
 }
 
 void ReportExportHook::exportDetail()
 {
-    exportGrid(m_window.detailGrid(), QStringLiteral("月度Orvanta明细"));
+    // A listing names its account, listing and months (its grid's tag, set
+    // by the drill-down), so that two listings in a workbook differ.
+    const QString listing = m_window.detailGrid().Tag();
+    exportGrid(m_window.detailGrid(), QStringLiteral("月度Orvanta明细"), listing.isEmpty() ? m_window.shownReport().title() : listing);
 }
 
-void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName)
+void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName, const QString &title)
 {
     if (grid.Rows() <= 1)
         return; // only the header: no report or no listing yet
     if (!m_export) {
         m_export = new frmToExcel(m_messenger, m_mainClientArea, &m_window);
         m_export->setAttribute(Qt::WA_DeleteOnClose);
+        m_export->setWindowModality(Qt::WindowModal);
+        connect(m_export, &frmToExcel::exported, this, [this](const QString &path) {
+            const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+            m_window.showNotice(QStringLiteral("已导出到 %1").arg(shown));
+            if (UserMemory *memory = m_window.memory()) {
+                memory->rememberExportFolder(QFileInfo(path).absolutePath());
+                memory->rememberColumnsLeftOut(m_tableName, m_export->columnsLeftOut());
+            }
+        });
     }
-    // The period is what the choices show now, not necessarily the run's.
-    m_export->setTag(exportPeriodLine(m_window.reportYear(), m_window.reportMonth()));
-    m_export->Config(grid, tableName, m_window.shownReport().title());
+    m_snapshot->assign(grid);
+    m_tableName = tableName;
+    const ShownReport &shown = m_window.shownReport();
+    m_export->setTag(exportPeriodLine(shown.period.year, shown.period.month));
+    m_export->Config(*m_snapshot, tableName, title);
+    if (UserMemory *memory = m_window.memory()) {
+        m_export->setStartFolder(memory->exportFolder());
+        m_export->leaveOutColumns(memory->columnsLeftOut(tableName));
+    }
     m_export->show();
     m_export->raise();
     m_export->activateWindow();
