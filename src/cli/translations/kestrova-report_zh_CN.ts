@@ -397,5 +397,11 @@ statement); the same as KESTROVA_SQL_LOG=FILE</source>
         <source>(kestrova-report runs on the demo company with --db demo.)</source>
         <translation>（kestrova-report 用 --db demo 使用演示公司数据。）</translation>
     </message>
+    <message>
+        <source>compute with the statements as written, the reference, instead of
+the set-based read; the figures are the same</source>
+        <translation>按原样的语句（参照算法）统计，
+而不用集合式读取；数字相同</translation>
+    </message>
 </context>
 </TS>
