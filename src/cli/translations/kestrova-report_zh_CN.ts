@@ -441,5 +441,11 @@ instead of its report</source>
         <source>wrote the picture %1</source>
         <translation>已写入图片 %1</translation>
     </message>
+    <message>
+        <source>compute with the statements as written, the reference, instead of
+the set-based read; the figures are the same</source>
+        <translation>按原样的语句（参照算法）统计，
+而不用集合式读取；数字相同</translation>
+    </message>
 </context>
 </TS>
