@@ -65,7 +65,7 @@ int main(int argc, char **argv)
             ViewResult result;
             const double viewMs = medianMs(repeat, [&] {
                 counting.reset();
-                result = runViewForDepartment(counting, ViewRequest{kind, ReportPeriod{year, month}, true}, dept, grid,
+                result = runViewForDepartment(counting, ViewRequest{.kind = kind, .period = ReportPeriod{year, month}, .throughDecember = true}, dept, grid,
                                               messages);
             });
             std::printf("%-6d %-8s %-8s %10.1f %10.1f %7.2f %11d%s\n", scale, qPrintable(dept),

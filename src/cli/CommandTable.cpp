@@ -138,7 +138,7 @@ CommandSpec viewCommand(const char *word, const char *summary, int (*run)(CliCon
     CommandSpec view;
     view.words = {QString::fromLatin1(word)};
     view.summary = summary;
-    view.options = {deptOption(), yearOption(), monthOption(), viewXlsxOption(), sheetOption()};
+    view.options = {deptOption(), yearOption(), monthOption(), viewXlsxOption(), sheetOption(), pdfOption(), literalOption()};
     view.example = QStringLiteral("kestrova-report --db demo %1 --dept 010501 --year 2026 --month 06")
                        .arg(QString::fromLatin1(word));
     view.run = run;

@@ -1,11 +1,14 @@
 #include "cli/CliText.h"
 #include "cli/CommandSupport.h"
 #include "cli/DepartmentReport.h"
+#include "cli/PdfOption.h"
+#include "cli/XlsxOutput.h"
 
 #include "core/grid/GridModel.h"
 #include "core/views/TrendView.h"
 #include "core/views/ViewGrid.h"
 #include "core/views/ViewRun.h"
+#include "core/workbook/ExportError.h"
 #include "gui/charts/TrendChart.h"
 
 #include <QSize>
@@ -40,7 +43,8 @@ int runViewCommand(CliContext &context, ViewKind kind)
     StderrMessenger messenger(context.err);
     GridModel grid;
     const ViewRequest request{kind, ReportPeriod{report.year, report.month},
-                              context.command.isSet(QStringLiteral("to-december"))};
+                              context.command.isSet(QStringLiteral("to-december")),
+                              RunOptions{report.statements, nullptr}};
     const ViewResult result = buildViewFromReport(*report.db, request, ReportTarget{report.dept, report.run.deptName, false},
                                                   report.grid, report.run.planNumber, grid, messenger);
     if (result.outcome != RunOutcome::Completed)
@@ -50,11 +54,25 @@ int runViewCommand(CliContext &context, ViewKind kind)
     if (context.command.isSet(QStringLiteral("png")))
         return writeChartPng(context, report, grid, result);
     const CliXlsxOption xlsx = xlsxOptionOf(context);
+    const QString pdf = context.command.value(QStringLiteral("pdf"));
+    if (!xlsx.requested() && pdf.isEmpty()) {
+        context.out << viewGridTsv(grid);
+        return ExitSuccess;
+    }
+    ViewSheet sheet;
+    try {
+        sheet = viewSheetForCli(kind, result, report.year, report.month, grid,
+                                context.command.value(QStringLiteral("chart")));
+    } catch (const ExportError &e) {
+        reportCliProblem(context, e.description());
+        return ExitRunFailed;
+    }
+    int code = ExitSuccess;
     if (xlsx.requested())
-        return writeViewGridForCli(xlsx, kind, result, report.year, report.month, grid,
-                                   context.command.value(QStringLiteral("chart")), context.err);
-    context.out << viewGridTsv(grid);
-    return ExitSuccess;
+        code = writeViewSheetForCli(xlsx, kind, sheet, context.err);
+    if (!pdf.isEmpty())
+        code = qMax(code, writeTablePdfForCli(pdf, sheet.table, context.err));
+    return code;
 }
 
 } // namespace

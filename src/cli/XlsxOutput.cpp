@@ -46,8 +46,8 @@ int writeDetailGridForCli(const CliXlsxOption &option, const QString &title, con
     return writeGridForCli(option, grid, QStringLiteral("月度Orvanta明细"), title, exportPeriodLine(year, month), err);
 }
 
-int writeViewGridForCli(const CliXlsxOption &option, ViewKind kind, const ViewResult &result, const QString &year,
-                        const QString &month, const GridModel &grid, const QString &chartAccount, QTextStream &err)
+ViewSheet viewSheetForCli(ViewKind kind, const ViewResult &result, const QString &year, const QString &month,
+                          const GridModel &grid, const QString &chartAccount)
 {
     ViewSheetRequest request;
     request.kind = kind;
@@ -57,14 +57,19 @@ int writeViewGridForCli(const CliXlsxOption &option, ViewKind kind, const ViewRe
     request.chartAccount = chartAccount;
     request.title = QStringLiteral("部门：") + result.deptName;
     request.period = viewPeriodLine(result, year, month);
-    const QString sheet = option.sheet.isEmpty() ? viewTitle(kind) : option.sheet;
+    return buildViewSheet(request);
+}
+
+int writeViewSheetForCli(const CliXlsxOption &option, ViewKind kind, const ViewSheet &sheet, QTextStream &err)
+{
+    const QString name = option.sheet.isEmpty() ? viewTitle(kind) : option.sheet;
     try {
-        writeViewSheet(option.file, sheet, buildViewSheet(request));
+        writeViewSheet(option.file, name, sheet);
     } catch (const ExportError &e) {
         err << "kestrova-report: " << QStringLiteral("输出到Execl失败: ") << e.description() << "\n";
         return 1;
     }
-    err << "kestrova-report: " << CliText::tr("wrote worksheet %1 of %2").arg(sheet, option.file) << "\n";
+    err << "kestrova-report: " << CliText::tr("wrote worksheet %1 of %2").arg(name, option.file) << "\n";
     return 0;
 }
 

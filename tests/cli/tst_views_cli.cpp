@@ -1,5 +1,6 @@
 // kestrova-report pace|compare|trend on a small company: the TSV columns, the
 // worksheets read back with openpyxl, and the trend chart drawn by LibreOffice.
+#include "PdfProbe.h"
 #include "ReportFixture.h"
 #include "ReportTool.h"
 #include "WorkbookProbe.h"
@@ -99,6 +100,11 @@ private Q_SLOTS:
         QTest::newRow("trend") << "trend" << QStringList{}
                                << "序\t科目代号\t科目名称\t一月\t二月\t三月\t本年累计执行数\t本年预算计划数\t备注"
                                << "1\t5101\t办公费\t100.00\t200.00\t300.00\t600.00\t1200.00\t支出预算";
+        // The statements as written give the same figures, last year's included.
+        QTest::newRow("compare, statements as written")
+            << "compare" << QStringList{"--literal"}
+            << "序\t科目代号\t科目名称\t本月执行数\t上年同月执行数\t同比增减额\t同比增减%\t本年累计执行数\t上年同期累计数\t累计增减额\t累计增减%\t备注"
+            << "1\t5101\t办公费\t300.00\t50.00\t250.00\t500.00%\t600.00\t50.00\t550.00\t1100.00%\t支出预算";
         QTest::newRow("trend to December") << "trend" << QStringList{"--to-december"}
                                            << "序\t科目代号\t科目名称\t一月\t二月\t三月\t四月\t五月\t六月\t七月\t八月\t九月\t十月\t十一月\t十二月\t本年累计执行数\t本年预算计划数\t备注"
                                            << "1\t5101\t办公费\t100.00\t200.00\t300.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t600.00\t1200.00\t支出预算";
@@ -217,6 +223,54 @@ private Q_SLOTS:
         const QStringList parts = dump[QStringLiteral("parts")].toObject().keys();
         QCOMPARE(parts.filter(QStringLiteral("xl/charts/")).size(), 1);
         QCOMPARE(parts.filter(QStringLiteral("xl/drawings/")).size(), 2); // the drawing and its relationships
+    }
+
+    // --pdf prints the view as its worksheet shows it: the marker column and
+    // the marks' fills are on the page; with --xlsx both are written.
+    void pdfOfTheView()
+    {
+        if (!pdfprobe::toolsPresent())
+            QSKIP("poppler-utils are missing");
+        const QString pdf = dir.filePath(QStringLiteral("pace.pdf"));
+        const QString xlsx = dir.filePath(QStringLiteral("pace-and-pdf.xlsx"));
+        const ToolRun run = tool(QStringList{QStringLiteral("pace")} + period()
+                                 + QStringList{QStringLiteral("--pdf"), pdf, QStringLiteral("--xlsx"), xlsx});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(QFileInfo(xlsx).isFile());
+        QCOMPARE(pdfprobe::info(pdf).pages, 1);
+        const QString text = pdfprobe::text(pdf);
+        for (const QString &expected : {QStringLiteral("部门：锦绣花园"), QStringLiteral("序时进度"),
+                                        QStringLiteral("超序时进度"), QStringLiteral("低于序时进度")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing from:\n") + text));
+        QCOMPARE(pdfprobe::renderPages(pdf, dir.filePath(QStringLiteral("pace-page"))), 1);
+        const QImage page(dir.filePath(QStringLiteral("pace-page-1.png")));
+        QVERIFY(!page.isNull());
+        QVERIFY2(pixelsNear(page, QColor(0xFF, 0xC7, 0xCE)) > 20, "the ahead-of-calendar fill is not printed");
+        QVERIFY2(pixelsNear(page, QColor(0xFF, 0xEB, 0x9C)) > 20, "the behind-calendar fill is not printed");
+    }
+
+    // The batch of a view computes like the single command: with the
+    // statements as written or read ahead for every department, the same cells.
+    void batchOfAViewAgreesWithTheStatementsAsWritten()
+    {
+        QJsonObject dumps[2];
+        const QString paths[2] = {dir.filePath(QStringLiteral("batch-set.xlsx")), dir.filePath(QStringLiteral("batch-literal.xlsx"))};
+        for (int i = 0; i < 2; ++i) {
+            QStringList args{QStringLiteral("batch"), QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--month"),
+                             QStringLiteral("03"), QStringLiteral("--xlsx"), paths[i], QStringLiteral("--view"),
+                             QStringLiteral("compare")};
+            if (i == 1)
+                args << QStringLiteral("--literal");
+            const ToolRun run = tool(args);
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+            QString error;
+            dumps[i] = probe::dump(paths[i], &error);
+            QVERIFY2(!dumps[i].isEmpty(), qPrintable(error));
+        }
+        const QString sheet = QStringLiteral("0101 锦绣花园");
+        QCOMPARE(probe::cellValue(dumps[0], sheet, QStringLiteral("E5")).toDouble(), 50.0);
+        QCOMPARE(dumps[0][QStringLiteral("data")][sheet][QStringLiteral("cells")],
+                 dumps[1][QStringLiteral("data")][sheet][QStringLiteral("cells")]);
     }
 
     // LibreOffice opens the trend workbook and draws the chart: the blue of

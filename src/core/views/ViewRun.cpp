@@ -23,12 +23,15 @@ QString lastYearOf(const QString &year)
 
 // Last year's report of the same department and month; its messages are not
 // shown: the view says in one line what is missing.
-RunResult lastYearReport(Database &db, const ReportTarget &target, const ReportPeriod &period, GridModel &grid)
+RunResult lastYearReport(Database &db, const ReportTarget &target, const ReportPeriod &period,
+                         StatementPath statements, GridModel &grid)
 {
     报表表格初始化(grid);
     RecordingMessenger quiet;
     StatisticsObserver silent;
-    return runStatistics(db, grid, quiet, target, ReportPeriod{lastYearOf(period.year), period.month}, silent);
+    // Figures read ahead are this year's: last year reads its own.
+    return runStatistics(db, grid, quiet, target, ReportPeriod{lastYearOf(period.year), period.month}, silent,
+                         RunOptions{statements, nullptr});
 }
 
 void buildView(Database &db, const ViewRequest &request, const ReportTarget &target, const GridModel &report,
@@ -40,7 +43,7 @@ void buildView(Database &db, const ViewRequest &request, const ReportTarget &tar
         return;
     case ViewKind::Compare: {
         GridModel before;
-        const RunResult last = lastYearReport(db, target, request.period, before);
+        const RunResult last = lastYearReport(db, target, request.period, request.run.statements, before);
         if (last.outcome == RunOutcome::Completed) {
             buildCompareView(report, &before, view);
         } else {
@@ -113,7 +116,7 @@ ViewResult runViewForDepartment(Database &db, const ViewRequest &request, const 
 {
     GridModel report;
     const RunResult run =
-        runReportForDepartment(db, deptCode, request.period.year, request.period.month, report, messenger);
+        runReportForDepartment(db, deptCode, request.period.year, request.period.month, report, messenger, request.run);
     if (run.outcome != RunOutcome::Completed)
         return reportDidNotComplete(run, run.deptName);
     return buildViewFromReport(db, request, ReportTarget{deptCode, run.deptName, false}, report, run.planNumber, view,
@@ -126,7 +129,7 @@ ViewResult runViewForTarget(Database &db, const ViewRequest &request, const Repo
     GridModel report;
     报表表格初始化(report);
     StatisticsObserver silent;
-    const RunResult run = runStatistics(db, report, messenger, target, request.period, silent);
+    const RunResult run = runStatistics(db, report, messenger, target, request.period, silent, request.run);
     if (run.outcome != RunOutcome::Completed)
         return reportDidNotComplete(run, target.deptName);
     return buildViewFromReport(db, request, target, report, run.planNumber, view, messenger);

@@ -16,6 +16,10 @@ struct ViewRequest {
     ViewKind kind = ViewKind::Pace;
     ReportPeriod period;
     bool throughDecember = false; // trend: every month of the year, not only up to the report month
+    // How the reports behind the view are computed (this year's when the
+    // view computes it, and 同比's last year): the statements as written or
+    // set-based, and figures a batch read ahead for this year.
+    RunOptions run = {};
 };
 
 struct ViewResult {

@@ -67,7 +67,7 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         if (!nodes.at(index).hasChildren)
             leaves.append(nodes.at(index).code);
     const SharedFigures shared =
-        request.statements == StatementPath::SetBased && !request.writesView ? readSharedFigures(db, leaves, period) : SharedFigures();
+        request.statements == StatementPath::SetBased ? readSharedFigures(db, leaves, period) : SharedFigures();
     // Names need only differ among this run's sheets: a sheet of the same name
     // already in the file is rewritten, as a single export rewrites it.
     QStringList taken;
@@ -86,7 +86,8 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         QString warning;
         ViewResult view;
         if (request.writesView) {
-            view = runViewForTarget(db, ViewRequest{request.view, period, false}, target, grid, messenger);
+            view = runViewForTarget(db, ViewRequest{request.view, period, false, RunOptions{request.statements, &shared}},
+                                    target, grid, messenger);
             computed = view.outcome;
         } else {
             报表表格初始化(grid);

@@ -12,6 +12,7 @@
 #include "core/grid/ReportColumns.h"
 #include "core/grid/ReportGridLayout.h"
 #include "core/views/ViewKind.h"
+#include "core/workbook/ViewExport.h"
 #include "gui/views/ViewPanel.h"
 #include "gui/report/ReportWindowArt.h"
 
@@ -547,6 +548,29 @@ void frmOrvanta::showView(int view)
     m_viewTabs->setCurrentIndex(view + 1);
 }
 
+QString frmOrvanta::shownViewTitle() const
+{
+    const int view = shownView();
+    return view < 0 ? QString() : viewTitle(TabViews[view]);
+}
+
+bool frmOrvanta::shownViewSheet(ViewSheet &sheet, QDate today) const
+{
+    if (shownView() < 0 || m_viewPanel->result().outcome != RunOutcome::Completed || m_viewPanel->grid().Rows() <= 1)
+        return false;
+    ViewSheetRequest request;
+    request.kind = m_viewPanel->kind();
+    request.view = &m_viewPanel->grid();
+    request.result = &m_viewPanel->result();
+    request.reportMonth = m_shown.period.monthNumber();
+    request.chartAccount = m_viewPanel->chartedAccount();
+    request.title = m_shown.title();
+    request.period = viewPeriodLine(m_viewPanel->result(), m_shown.period.year, m_shown.period.month);
+    request.today = today;
+    sheet = buildViewSheet(request);
+    return true;
+}
+
 void frmOrvanta::refreshView()
 {
     const int view = shownView();
@@ -559,7 +583,7 @@ void frmOrvanta::refreshView()
     if (m_shown.state == ReportRunState::Completed) {
         WaitCursor wait(this);
         m_viewPanel->showView(TabViews[view], ReportTarget{m_shown.deptCode, m_shown.deptName, false}, m_shown.period,
-                              *m_reportGrid, m_shown.plan);
+                              *m_reportGrid, m_shown.plan, m_statementPath);
     } else {
         m_viewPanel->clear();
     }

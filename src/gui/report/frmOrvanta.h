@@ -32,6 +32,7 @@ class GridModel;
 class GridView;
 class Messenger;
 class ViewPanel;
+struct ViewSheet;
 class UserMemory;
 
 // The report window "月度Orvanta": department tree and conditions on the left,
@@ -107,6 +108,12 @@ public:
     // chosen and again after every run while chosen.  -1: the report.
     int shownView() const;
     void showView(int view);
+    // The further view shown, as its worksheet and printout take it: titled
+    // and dated as the report, the trend charting the account its chart
+    // draws.  False while the report is shown or the view is empty.
+    bool shownViewSheet(ViewSheet &sheet, QDate today) const;
+    // Its title ("执行进度", ...); empty while the report is shown.
+    QString shownViewTitle() const;
     // Another command beside 报表统计, 导出Excel and 退出 (printing, ...):
     // a button under them in the conditions panel, three to a row, found by
     // `designName` like the others; the panel grows and the tree gives up

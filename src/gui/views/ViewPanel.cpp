@@ -53,11 +53,11 @@ void ViewPanel::clear()
 }
 
 bool ViewPanel::showView(ViewKind kind, const ReportTarget &target, const ReportPeriod &period,
-                         const GridModel &report, const QString &plan)
+                         const GridModel &report, const QString &plan, StatementPath statements)
 {
     m_kind = kind;
     m_reportMonth = period.monthNumber();
-    m_result = buildViewFromReport(m_db, ViewRequest{kind, period, false}, target, report, plan, m_grid, m_messenger);
+    m_result = buildViewFromReport(m_db, ViewRequest{kind, period, false, RunOptions{statements, nullptr}}, target, report, plan, m_grid, m_messenger);
     if (m_result.outcome != RunOutcome::Completed) {
         clear();
         return false;
@@ -68,11 +68,18 @@ bool ViewPanel::showView(ViewKind kind, const ReportTarget &target, const Report
     if (kind == ViewKind::Trend) {
         // The account chosen before stays charted, with the new figures.
         AccountTrend trend;
-        if (m_chartCode.isEmpty() || !accountTrend(m_grid, m_result.trend, m_reportMonth, m_chartCode, &trend))
-            accountTrend(m_grid, m_result.trend, m_reportMonth, firstAccountCode(m_grid), &trend);
+        accountTrend(m_grid, m_result.trend, m_reportMonth, chartedAccount(), &trend);
         m_chart->showTrend(trend);
     }
     return true;
+}
+
+QString ViewPanel::chartedAccount() const
+{
+    AccountTrend trend;
+    if (!m_chartCode.isEmpty() && accountTrend(m_grid, m_result.trend, m_reportMonth, m_chartCode, &trend))
+        return m_chartCode;
+    return firstAccountCode(m_grid);
 }
 
 void ViewPanel::chartAccount(const QString &code)

@@ -23,10 +23,10 @@ public:
     ViewPanel(Database &db, Messenger &messenger, QWidget *parent = nullptr);
 
     // Computes `kind` for the report the window shows: its grid, department,
-    // period and plan.  False when it could not be computed (the Messenger
+    // period and plan (and 同比 computes last year's report by `statements`).  False when it could not be computed (the Messenger
     // has said why); the panel is then empty.
     bool showView(ViewKind kind, const ReportTarget &target, const ReportPeriod &period, const GridModel &report,
-                  const QString &plan);
+                  const QString &plan, StatementPath statements = StatementPath::SetBased);
     // Empties the panel (no report is shown).
     void clear();
 
@@ -34,8 +34,12 @@ public:
     // next; while the view does not have it the chart draws its first row.
     void chartAccount(const QString &code);
 
+    // The account the chart draws now (the chosen one, else the first row).
+    QString chartedAccount() const;
+
     ViewKind kind() const { return m_kind; }
     GridModel &grid() { return m_grid; }
+    const GridModel &grid() const { return m_grid; }
     GridView *gridView() const { return m_gridView; }
     TrendChartView *chartView() const { return m_chart; }
     QLabel *noteLabel() const { return m_note; }

@@ -72,7 +72,7 @@ private:
 
     ViewResult compare(const QString &dept, GridModel &view, RecordingMessenger &messages)
     {
-        return runViewForDepartment(*db, ViewRequest{ViewKind::Compare, ReportPeriod{QStringLiteral("2026"), QStringLiteral("03")}},
+        return runViewForDepartment(*db, ViewRequest{.kind = ViewKind::Compare, .period = ReportPeriod{QStringLiteral("2026"), QStringLiteral("03")}},
                                     dept, view, messages);
     }
 

@@ -108,7 +108,7 @@ private Q_SLOTS:
         GridModel view;
         RecordingMessenger messages;
         const ViewResult result = runViewForDepartment(
-            *db, ViewRequest{ViewKind::Pace, ReportPeriod{QStringLiteral("2026"), QStringLiteral("03")}},
+            *db, ViewRequest{.kind = ViewKind::Pace, .period = ReportPeriod{QStringLiteral("2026"), QStringLiteral("03")}},
             QStringLiteral("0101"), view, messages);
         QCOMPARE(messages.texts(), QStringList());
         QCOMPARE(int(result.outcome), int(RunOutcome::Completed));

@@ -121,7 +121,7 @@ private:
     {
         RecordingMessenger messages;
         const ViewResult r = runViewForDepartment(through ? *through : *db,
-                                                  ViewRequest{ViewKind::Trend, ReportPeriod{Year, month}, throughDecember},
+                                                  ViewRequest{.kind = ViewKind::Trend, .period = ReportPeriod{Year, month}, .throughDecember = throughDecember},
                                                   Dept, view, messages);
         if (!messages.entries.isEmpty())
             qWarning("%s", qPrintable(messages.texts().join(QLatin1Char('\n'))));

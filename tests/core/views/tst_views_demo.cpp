@@ -45,7 +45,7 @@ private:
     ViewResult view(ViewKind kind, const QString &dept, const QString &month, GridModel &grid, bool throughDecember = false)
     {
         RecordingMessenger messages;
-        const ViewResult r = runViewForDepartment(*db, ViewRequest{kind, ReportPeriod{Year, month}, throughDecember}, dept,
+        const ViewResult r = runViewForDepartment(*db, ViewRequest{.kind = kind, .period = ReportPeriod{Year, month}, .throughDecember = throughDecember}, dept,
                                                   grid, messages);
         if (r.outcome != RunOutcome::Completed)
             qWarning("%s", qPrintable(messages.texts().join(QLatin1Char('\n'))));

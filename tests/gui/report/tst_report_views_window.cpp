@@ -7,13 +7,21 @@
 #include "core/views/PaceView.h"
 #include "core/views/TrendView.h"
 #include "gui/charts/TrendChartView.h"
+#include "gui/report/ReportExportHook.h"
+#include "gui/report/ReportPrintHook.h"
+#include "gui/print/TablePrintCommands.h"
 #include "gui/report/frmOrvanta.h"
+#include "core/workbook/ExportTable.h"
 #include "gui/views/ViewPanel.h"
 #include "gui/widgets/GridView.h"
 #include "ReportCompany.h"
 #include "ReportWindowProbe.h"
+#include "WorkbookProbe.h"
 
+#include <QJsonArray>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kestrova;
@@ -123,6 +131,68 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             w.grab().save(keep + QStringLiteral("/views-1600.png"));
         }
+    }
+
+    // While a view is shown, 导出Excel writes that view (its chart of the
+    // account chosen) into its own worksheet of the workbook picked, and
+    // the print commands print it, marks and all; back on the report they
+    // act on the report again.
+    void exportAndPrintFollowTheViewShown()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        RecordingMessenger messages;
+        frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 15));
+        ReportExportHook *exportHook = attachReportExport(w, messages, nullptr);
+        ReportPrintHook *printHook = attachReportPrint(w, messages);
+        const QString path = dir.filePath(QStringLiteral("views"));
+        QString offeredFolder;
+        exportHook->setWorkbookChooser([&](QWidget *, const QString &folder) {
+            offeredFolder = folder;
+            return path; // no suffix: .xlsx is added
+        });
+        w.resize(1600, 1000);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const ReportWindowProbe p{w};
+        p.clickDepartment(Dept);
+        tabs(w)->setCurrentIndex(3);
+        ReportWindowProbe::clickCell(panel(w)->gridView(), 7, 3); // 8002 收入合计
+
+        QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
+        QVERIFY(!offeredFolder.isEmpty());
+        QVERIFY(!exportHook->exportWindow()); // written at once, no column choice
+        QVERIFY2(w.statusText(7).contains(QStringLiteral("views.xlsx")), qPrintable(w.statusText(7)));
+        QString error;
+        const QJsonObject dump = probe::dump(path + QStringLiteral(".xlsx"), &error);
+        QVERIFY2(!dump.isEmpty(), qPrintable(error));
+        const QString sheet = QStringLiteral("月度趋势");
+        QCOMPARE(probe::strings(dump[QStringLiteral("sheets")]), QStringList{sheet});
+        QCOMPARE(probe::cellValue(dump, sheet, QStringLiteral("A1")).toString(), w.shownReport().title());
+        const QJsonArray charts = dump[QStringLiteral("data")][sheet][QStringLiteral("charts")].toArray();
+        QCOMPARE(charts.size(), 1);
+        QVERIFY(charts.at(0)[QStringLiteral("title")].toString().startsWith(QStringLiteral("8002 ")));
+
+        // 执行进度 prints with its marker column and its fills.
+        tabs(w)->setCurrentIndex(1);
+        ExportTable table;
+        QVERIFY(printHook->tableFor(ReportPrintHook::Grid::Report, table));
+        QCOMPARE(table.rows.at(0).size(), panel(w)->grid().Cols());
+        QCOMPARE(table.rows.at(0).at(PaceColumn::Calendar), QStringLiteral("序时进度"));
+        bool filled = false;
+        for (const QStringList &row : table.fills)
+            for (const QString &fill : row)
+                filled = filled || !fill.isEmpty();
+        QVERIFY(filled);
+        QCOMPARE(printHook->pdfName(ReportPrintHook::Grid::Report), QStringLiteral("执行进度.pdf"));
+
+        tabs(w)->setCurrentIndex(0);
+        QVERIFY(printHook->tableFor(ReportPrintHook::Grid::Report, table));
+        QCOMPARE(table.rows.at(0).size(), captionedColumns(w.reportGrid()).count(true));
+        QCOMPARE(printHook->pdfName(ReportPrintHook::Grid::Report), QStringLiteral("月度Orvanta.pdf"));
+        QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
+        QVERIFY(exportHook->exportWindow()); // the report goes through the export window, as ever
+        QCOMPARE(messages.texts(), QStringList());
     }
 };
 
