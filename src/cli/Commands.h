@@ -38,5 +38,8 @@ int runDemoTsqlCommand(CliContext &context);
 int runReportCommand(CliContext &context);
 int runDetailCommand(CliContext &context);
 int runBatchCommand(CliContext &context);
+int runPaceCommand(CliContext &context);
+int runCompareCommand(CliContext &context);
+int runTrendCommand(CliContext &context);
 
 } // namespace kestrova::cli

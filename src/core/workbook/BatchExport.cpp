@@ -7,6 +7,8 @@
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/SheetName.h"
+#include "core/workbook/ViewExport.h"
+#include "core/views/ViewRun.h"
 #include "core/workbook/XlsxWorkbook.h"
 #include "core/common/Messenger.h"
 #include "core/grid/GridModel.h"
@@ -78,13 +80,25 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
             continue;
         }
         GridModel grid;
-        报表表格初始化(grid);
         RecordingMessenger messenger;
-        StatisticsObserver silent;
-        const RunResult result = runStatistics(db, grid, messenger, ReportTarget{node.code, node.name, false},
-                                               period, silent, RunOptions{request.statements, &shared});
+        const ReportTarget target{node.code, node.name, false};
+        RunOutcome computed = RunOutcome::Failed;
+        QString warning;
+        ViewResult view;
+        if (request.writesView) {
+            view = runViewForTarget(db, ViewRequest{request.view, period, false, RunOptions{request.statements, &shared}},
+                                    target, grid, messenger);
+            computed = view.outcome;
+        } else {
+            报表表格初始化(grid);
+            StatisticsObserver silent;
+            const RunResult result =
+                runStatistics(db, grid, messenger, target, period, silent, RunOptions{request.statements, &shared});
+            computed = result.outcome;
+            warning = result.warning;
+        }
         QString reason;
-        switch (result.outcome) {
+        switch (computed) {
         case RunOutcome::Completed: break;
         case RunOutcome::NoPlan: reason = QStringLiteral("没有已审批的预算计划"); break;
         case RunOutcome::PlanUnderReview: reason = QStringLiteral("预算计划尚未审批"); break;
@@ -99,10 +113,22 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
             continue;
         }
         const QString sheet = makeSheetName(label, taken);
-        const ExportTable table = buildExportTable(grid, captionedColumns(grid), QStringLiteral("部门：") + node.name,
-                                                   exportPeriodLine(request.year, request.month), request.today);
         try {
-            workbook.putSheet(sheet, table);
+            if (request.writesView) {
+                ViewSheetRequest v;
+                v.kind = request.view;
+                v.view = &grid;
+                v.result = &view;
+                v.reportMonth = period.monthNumber();
+                v.title = QStringLiteral("部门：") + node.name;
+                v.period = viewPeriodLine(view, request.year, request.month);
+                v.today = request.today;
+                const ViewSheet viewSheet = buildViewSheet(v);
+                workbook.putSheet(sheet, viewSheet.table, viewSheet.hasChart ? &viewSheet.chart : nullptr);
+            } else {
+                workbook.putSheet(sheet, buildExportTable(grid, captionedColumns(grid), QStringLiteral("部门：") + node.name,
+                                                          exportPeriodLine(request.year, request.month), request.today));
+            }
         } catch (const ExportError &e) {
             outcome.skipped.append({node.code, node.name, e.description()});
             progress(label + QStringLiteral(": 跳过 (") + e.description() + QLatin1Char(')'));
@@ -111,7 +137,7 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         taken.append(sheet);
         outcome.sheets.append(sheet);
         progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid.Rows() - 1)
-                 + (result.warning.isEmpty() ? QString() : QStringLiteral("；警告：") + result.warning));
+                 + (warning.isEmpty() ? QString() : QStringLiteral("；警告：") + warning));
     }
     if (!outcome.sheets.isEmpty())
         workbook.save(request.path);
