@@ -28,5 +28,6 @@ int runDemoCommand(CliContext &context, const QStringList &args);
 int runReportCommand(CliContext &context, const QStringList &args);
 int runDetailCommand(CliContext &context, const QStringList &args);
 int runBatchCommand(CliContext &context, const QStringList &args);
+int runRollupCommand(CliContext &context, const QStringList &args);
 
 } // namespace kestrova::cli

@@ -20,6 +20,7 @@ void printUsage(QTextStream &out)
            "  demo tsql <file>                                    write the demo as T-SQL\n"
            "  report --dept CODE --year YYYY --month MM [--xlsx FILE [--sheet NAME]]\n"
            "  detail --dept CODE --year YYYY --month MM --account CODE [--ytd] [--xlsx FILE [--sheet NAME]]\n"
+           "  rollup --dept CODE --year YYYY --month MM [--xlsx FILE [--sheet NAME]]\n"
            "  batch --year YYYY --month MM --xlsx FILE [--dept CODE ...]\n";
 }
 
@@ -69,6 +70,8 @@ int main(int argc, char *argv[])
         code = kestrova::cli::runReportCommand(context, args);
     else if (command == QLatin1String("detail"))
         code = kestrova::cli::runDetailCommand(context, args);
+    else if (command == QLatin1String("rollup"))
+        code = kestrova::cli::runRollupCommand(context, args);
     else if (command == QLatin1String("batch"))
         code = kestrova::cli::runBatchCommand(context, args);
     else {

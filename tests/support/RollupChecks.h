@@ -44,7 +44,12 @@ inline QStringList leafDepartmentsBelow(Database &db, const QString &dept)
 inline QString rollupDiffersFromLeaves(Database &db, const QString &dept, const ReportPeriod &period,
                                        const GridModel &rollup)
 {
+    // An account is its code and its name: account systems reuse codes.
     using Key = std::pair<QString, int>;
+    auto accountOf = [](const GridModel &g, int row) {
+        return g.TextMatrix(row, ReportColumn::AccountCode) + QLatin1Char(' ')
+            + g.TextMatrix(row, ReportColumn::AccountName).trimmed();
+    };
     struct Expected {
         double sums[3] = {0, 0, 0};
         bool shown[3] = {false, false, false};
@@ -61,7 +66,7 @@ inline QString rollupDiffersFromLeaves(Database &db, const QString &dept, const 
         ++summed;
         QHash<QString, int> seen;
         for (int row = 1; row < grid.Rows(); ++row) {
-            const QString code = grid.TextMatrix(row, ReportColumn::AccountCode);
+            const QString code = accountOf(grid, row);
             Expected &e = expected[{code, seen[code]++}];
             for (int i = 0; i < 3; ++i) {
                 const QString text = grid.TextMatrix(row, columns[i]);
@@ -76,7 +81,7 @@ inline QString rollupDiffersFromLeaves(Database &db, const QString &dept, const 
         return QStringLiteral("%1 rows, the leaves have %2 accounts").arg(rollup.Rows() - 1).arg(expected.size());
     QHash<QString, int> seen;
     for (int row = 1; row < rollup.Rows(); ++row) {
-        const QString code = rollup.TextMatrix(row, ReportColumn::AccountCode);
+        const QString code = accountOf(rollup, row);
         const Key key{code, seen[code]++};
         if (!expected.contains(key))
             return QStringLiteral("row %1: account %2 is in no leaf").arg(row).arg(code);

@@ -9,13 +9,14 @@
 //       010201 滨江      system B: 5101 (300), 5102 差旅费 (50), 4101 (0), 8001 = R3E-R1E-R2E
 //       010202 梧桐苑    no plan
 //       010203 南区
-//         01020301 翠湖  system E: 5101 (100), 2101 代收水电费, 8001 = R2E-R1E
+//         01020301 翠湖  system E: 5101 (100), 2101 代收水电费, 5102 维修费 (20), 8001 = R2E-R1E
 //     0103 新城          plan under review
 //
 //   figures (month / year to date):
 //     0101     5101 12.10 / 19.15   4101 100.30 / 100.30   8001 88.20 / 81.15
 //     010201   5101  0.20 /  0.20   5102 10.00 / 10.00   4101 0.00 / 0.10   8001 -10.20 / -10.10
-//     01020301 5101  0.10 /  0.10   2101  5.00 /  5.00   8001 4.90 / 4.90
+//     01020301 5101  0.10 /  0.10   2101  5.00 /  5.00   5102 3.00 / 3.00   8001 4.90 / 4.90
+//   (5102 means travel in system B and repairs in system E: two accounts.)
 #include "ReportFixture.h"
 
 namespace kestrova::testing {
@@ -80,7 +81,8 @@ inline void buildRollupCompany(ReportFixture &f, bool brokenHierarchy = false)
     const qint64 e = f.plan(planE, LeafE, Year);
     f.account(e, planE, 1, QStringLiteral("5101"), QStringLiteral("办公费"), expense, none, 100);
     f.account(e, planE, 2, QStringLiteral("2101"), QStringLiteral("代收水电费"), QStringLiteral("代收代付"), none, 0);
-    f.account(e, planE, 3, QStringLiteral("8001"), QStringLiteral("经营结果"), none, QStringLiteral("R2E-R1E"), 0);
+    f.account(e, planE, 3, QStringLiteral("5102"), QStringLiteral("维修费"), expense, none, 20);
+    f.account(e, planE, 4, QStringLiteral("8001"), QStringLiteral("经营结果"), none, QStringLiteral("R2E-R1E"), 0);
 
     const QString planD = QStringLiteral("PD");
     const qint64 review = f.plan(planD, ReviewLeaf, Year, false);
@@ -108,6 +110,7 @@ inline void buildRollupCompany(ReportFixture &f, bool brokenHierarchy = false)
     claim(LeafE, QStringLiteral("5101"), 0.10, d(2026, 3, 3));
     invoice(QStringLiteral("FE1"), LeafE, QStringLiteral("2101"), 50, d(2026, 3, 4));
     claim(LeafE, QStringLiteral("2101"), 45, d(2026, 3, 4));
+    claim(LeafE, QStringLiteral("5102"), 3, d(2026, 3, 6));
     // Documents of the departments left out must not reach any sum.
     claim(NoPlanLeaf, QStringLiteral("5101"), 5000, d(2026, 3, 5));
     claim(ReviewLeaf, QStringLiteral("5101"), 6000, d(2026, 3, 5));

@@ -11,15 +11,29 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <utility>
 
 namespace kestrova {
 
 namespace {
 
-// An account row of the union: the n-th row with this code in a plan.  Plans
-// that list a code twice keep two rows, matched occurrence by occurrence.
-using AccountKey = std::pair<QString, int>;
+// An account row of the union.  Account systems reuse summary codes with
+// other meanings (0001 is the operating profit of a project and the cost total
+// of a functional department), so an account is its code and its name; the
+// n-th row with both in a plan, so that a plan listing an account twice keeps
+// two rows, matched occurrence by occurrence.
+struct AccountKey {
+    QString code;
+    QString name; // without the indentation of sub-accounts
+    int occurrence = 0;
+    friend bool operator==(const AccountKey &a, const AccountKey &b)
+    {
+        return a.occurrence == b.occurrence && a.code == b.code && a.name == b.name;
+    }
+    friend size_t qHash(const AccountKey &key, size_t seed = 0)
+    {
+        return qHashMulti(seed, key.code, key.name, key.occurrence);
+    }
+};
 
 struct Contributor {
     const GridModel *grid = nullptr;
@@ -36,14 +50,17 @@ QVector<AccountKey> accountKeys(const GridModel &grid)
     QHash<QString, int> seen;
     for (int row = 1; row < grid.Rows(); ++row) {
         const QString code = grid.TextMatrix(row, ReportColumn::AccountCode);
-        keys.append({code, seen[code]++});
+        const QString name = grid.TextMatrix(row, ReportColumn::AccountName).trimmed();
+        keys.append({code, name, seen[code + QChar(0x1f) + name]++});
     }
     return keys;
 }
 
 // Adds one plan's accounts to the union.  Accounts already there keep their
-// place; a new one goes right after the account that precedes it in this
-// plan, so plans of one account system merge into that system's order.
+// place.  A new one goes after the rows of its code if the union has any (an
+// account of another meaning under the same code), otherwise right after the
+// account that precedes it in this plan: plans of one account system merge
+// into that system's order.
 void mergeAccounts(QList<AccountKey> &order, const QVector<AccountKey> &keys)
 {
     qsizetype cursor = -1; // where the previous account of this plan stands in `order`
@@ -51,9 +68,14 @@ void mergeAccounts(QList<AccountKey> &order, const QVector<AccountKey> &keys)
         const qsizetype at = order.indexOf(key);
         if (at >= 0) {
             cursor = at;
-        } else {
-            order.insert(++cursor, key);
+            continue;
         }
+        qsizetype sameCode = -1;
+        for (qsizetype i = 0; i < order.size(); ++i)
+            if (order.at(i).code == key.code)
+                sameCode = i;
+        cursor = sameCode >= 0 ? sameCode + 1 : cursor + 1;
+        order.insert(cursor, key);
     }
 }
 

@@ -40,9 +40,10 @@ struct RollupSummary {
 };
 
 // Builds the roll-up of `leaves` into `grid` (prepared by 报表表格初始化):
-// one row per account of the union of the leaves' plans, in the accounts'
-// order (an account new to the union follows the account it follows in its
-// own plan); months, year to date and budgets summed exactly from each leaf's
+// one row per account of the union of the leaves' plans (an account is its
+// code and name: systems reuse summary codes for other things), in the
+// accounts' order (an account new to the union follows the rows of its code,
+// or else the account it follows in its own plan); months, year to date and budgets summed exactly from each leaf's
 // own report, formula rows included as each leaf computed them; the ratio
 // recomputed from the sums.  Code, name, data-source kind, formula and the
 // row's look come from the first leaf that holds the account, its formula

@@ -57,7 +57,12 @@ QString rollupHeading(const QString &deptName, int summed)
 
 QString rollupGapText(const RollupGap &gap)
 {
-    return QStringLiteral("%1 %2：%3").arg(gap.deptCode, gap.deptName, gap.reason);
+    return QStringLiteral("%1 %2（%3）").arg(gap.deptCode, gap.deptName, gap.reason);
+}
+
+QString rollupGapsLead()
+{
+    return QStringLiteral("未计入汇总：");
 }
 
 QString rollupGapsLine(const QList<RollupGap> &gaps)
@@ -66,8 +71,8 @@ QString rollupGapsLine(const QList<RollupGap> &gaps)
         return {};
     QStringList parts;
     for (const RollupGap &gap : gaps)
-        parts << QStringLiteral("%1 %2（%3）").arg(gap.deptCode, gap.deptName, gap.reason);
-    return QStringLiteral("未计入汇总：") + parts.join(QStringLiteral("；"));
+        parts << rollupGapText(gap);
+    return rollupGapsLead() + parts.join(QStringLiteral("；"));
 }
 
 } // namespace kestrova

@@ -47,7 +47,9 @@ QString rollupHeading(const QString &deptName, int summed);
 // when none was.
 QString rollupGapsLine(const QList<RollupGap> &gaps);
 
-// One department left out, for a line of its own (the headless tool's stderr).
+// One department left out: code, name and the reason in brackets.
 QString rollupGapText(const RollupGap &gap);
+// "未计入汇总：", the words before the departments left out.
+QString rollupGapsLead();
 
 } // namespace kestrova

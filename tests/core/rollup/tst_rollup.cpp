@@ -135,10 +135,12 @@ private Q_SLOTS:
             << 2 << QStringList{"2", "2101", "代收水电费", "5.00", "5.00", "", "", "代收代付"} << 300;
         QTest::newRow("account of one plan only")
             << 3 << QStringList{"3", "5102", "差旅费", "10.00", "10.00", "50.00", "20.00%", "支出预算"} << 0;
+        QTest::newRow("same code, another name: another account")
+            << 4 << QStringList{"4", "5102", "维修费", "3.00", "3.00", "20.00", "15.00%", "支出预算"} << 0;
         QTest::newRow("budget of 0 in one plan")
-            << 4 << QStringList{"4", "4101", "物业费收入", "100.30", "100.40", "1000.00", "10.04%", "收入预算"} << 0;
+            << 5 << QStringList{"5", "4101", "物业费收入", "100.30", "100.40", "1000.00", "10.04%", "收入预算"} << 0;
         QTest::newRow("formula row: each department's result summed, references renumbered")
-            << 5 << QStringList{"5", "8001", "经营结果", "82.90", "75.95", "", "", "公式=R4E-R1E"} << 300;
+            << 6 << QStringList{"6", "8001", "经营结果", "82.90", "75.95", "", "", "公式=R5E-R1E"} << 300;
     }
     void companyFigures()
     {
@@ -148,7 +150,7 @@ private Q_SLOTS:
         GridModel grid;
         const RollupResult result = rollup(grid, Company);
         QCOMPARE(int(result.outcome), int(RollupOutcome::Completed));
-        QCOMPARE(grid.Rows(), 6);
+        QCOMPARE(grid.Rows(), 7);
         QCOMPARE(figureTexts(grid, row), texts);
         QCOMPARE(grid.RowHeight(row), height);
     }
@@ -157,11 +159,11 @@ private Q_SLOTS:
     {
         GridModel grid;
         rollup(grid, Company);
-        QCOMPARE(grid.TextMatrix(5, ReportColumn::Formula), QStringLiteral("R4E-R1E"));
-        QCOMPARE(grid.TextMatrix(5, ReportColumn::ShownFormula), QStringLiteral("R4E-R1E"));
-        QCOMPARE(grid.pictureAt(5, ReportColumn::Marker), int(PictureCollapsed));
-        QCOMPARE(grid.foreColorAt(5, ReportColumn::AccountCode), ReportColor::FormulaText);
-        QVERIFY(grid.boldAt(5, ReportColumn::AccountName));
+        QCOMPARE(grid.TextMatrix(6, ReportColumn::Formula), QStringLiteral("R5E-R1E"));
+        QCOMPARE(grid.TextMatrix(6, ReportColumn::ShownFormula), QStringLiteral("R5E-R1E"));
+        QCOMPARE(grid.pictureAt(6, ReportColumn::Marker), int(PictureCollapsed));
+        QCOMPARE(grid.foreColorAt(6, ReportColumn::AccountCode), ReportColor::FormulaText);
+        QVERIFY(grid.boldAt(6, ReportColumn::AccountName));
         QCOMPARE(grid.pictureAt(1, ReportColumn::Marker), int(NoPicture));
     }
 
@@ -174,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(rollupHeading(result.deptName, result.summary.summed), QStringLiteral("部门：总公司（汇总3个部门）"));
         QCOMPARE(rollupGapsLine(result.summary.gaps),
                  QStringLiteral("未计入汇总：010202 梧桐苑（没有已审批的预算计划）；0103 新城（预算计划尚未审批）"));
-        QCOMPARE(rollupGapText(result.summary.gaps.first()), QStringLiteral("010202 梧桐苑：没有已审批的预算计划"));
+        QCOMPARE(rollupGapText(result.summary.gaps.first()), QStringLiteral("010202 梧桐苑（没有已审批的预算计划）"));
     }
 
     void rollupIsTheSumOfItsLeaves_data()
