@@ -3,9 +3,9 @@
 // that reads the same document rows of that department and year once.
 //
 //   bench_report [--scales 1,10] [--year 2026] [--month 12] [--repeat 5]
+#include "DemoBench.h"
 #include "core/database/CountingDatabase.h"
 #include "core/report/StatisticsRun.h"
-#include "demo/DemoGenerator.h"
 #include "core/database/Connection.h"
 #include "core/common/Messenger.h"
 #include "core/database/SqlQuote.h"
@@ -13,13 +13,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace kestrova;
 
@@ -67,53 +64,22 @@ QString busiestLeaf(Database &db, const QString &year)
     return rs->eof() ? QString() : rs->text(QStringLiteral("dept"));
 }
 
-template <typename F>
-double medianMs(int repeat, F &&f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QList<int> scales{1, 10};
-    QString year = QStringLiteral("2026");
-    QString month = QStringLiteral("12");
-    int repeat = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--scales")) {
-            scales.clear();
-            for (const QString &s : args[i + 1].split(QLatin1Char(',')))
-                scales << s.toInt();
-        } else if (args[i] == QLatin1String("--year")) {
-            year = args[i + 1];
-        } else if (args[i] == QLatin1String("--month")) {
-            month = args[i + 1];
-        } else if (args[i] == QLatin1String("--repeat")) {
-            repeat = qMax(1, args[i + 1].toInt());
-        }
-    }
+    bench::DemoBenchOptions options;
+    options.parse(app.arguments());
+    const QString &year = options.year;
+    const QString &month = options.month;
+    const int repeat = options.repeat;
+    const QList<int> &scales = options.scales;
 
     QTemporaryDir dir;
     std::printf("%-6s %-8s %12s %12s %8s %11s %9s\n", "scale", "dept", "report ms", "floor ms", "ratio",
                 "statements", "rows");
-    // Every demo database is made before the first report runs.
-    QStringList paths;
-    for (const int scale : scales) {
-        paths << dir.filePath(QStringLiteral("demo-%1-%2.sqlite").arg(scale).arg(paths.size()));
-        demo::createDemoDatabase(paths.last(), scale, 1, year.toInt());
-    }
+    const QStringList paths = bench::makeDemoDatabases(dir, options);
     for (int i = 0; i < scales.size(); ++i) {
         const int scale = scales.at(i);
         const QString &path = paths.at(i);
@@ -128,12 +94,12 @@ int main(int argc, char **argv)
         RecordingMessenger messages;
         GridModel grid;
         RunResult result;
-        const double reportMs = medianMs(repeat, [&] {
+        const double reportMs = bench::medianMs(repeat, [&] {
             counting.reset();
             result = runReportForDepartment(counting, dept, year, month, grid, messages);
         });
         int documentRows = 0;
-        const double floorMs = medianMs(repeat, [&] {
+        const double floorMs = bench::medianMs(repeat, [&] {
             documentRows = 0;
             for (auto rs = db->open(floorSql(dept, year)); !rs->eof(); rs->moveNext())
                 documentRows += int(rs->number(QStringLiteral("n")));

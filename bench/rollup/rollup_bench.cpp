@@ -3,21 +3,18 @@
 // query that reads every department's document rows of the year once.
 //
 //   bench_rollup [--scales 1,10] [--year 2026] [--month 12] [--repeat 3] [--dept 01]
+#include "DemoBench.h"
 #include "core/database/Connection.h"
 #include "core/database/CountingDatabase.h"
 #include "core/database/SqlQuote.h"
 #include "core/grid/GridModel.h"
 #include "core/rollup/LeafReports.h"
 #include "core/rollup/RollupRun.h"
-#include "demo/DemoGenerator.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace kestrova;
 
@@ -47,68 +44,36 @@ QString floorSql(const QString &year)
         .arg(y);
 }
 
-template <typename F>
-double medianMs(int repeat, F &&f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QList<int> scales{1, 10};
-    QString year = QStringLiteral("2026");
-    QString month = QStringLiteral("12");
-    QString dept = QStringLiteral("01");
-    int repeat = 3;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--scales")) {
-            scales.clear();
-            for (const QString &s : args[i + 1].split(QLatin1Char(',')))
-                scales << s.toInt();
-        } else if (args[i] == QLatin1String("--year")) {
-            year = args[i + 1];
-        } else if (args[i] == QLatin1String("--month")) {
-            month = args[i + 1];
-        } else if (args[i] == QLatin1String("--dept")) {
-            dept = args[i + 1];
-        } else if (args[i] == QLatin1String("--repeat")) {
-            repeat = qMax(1, args[i + 1].toInt());
-        }
-    }
+    bench::DemoBenchOptions options;
+    options.repeat = 3;
+    options.parse(app.arguments());
+    const QString &year = options.year;
+    const QString &month = options.month;
+    const QList<int> &scales = options.scales;
+    const QString dept = options.other.value(QStringLiteral("--dept"), QStringLiteral("01"));
 
     QTemporaryDir dir;
     std::printf("%-6s %-6s %7s %12s %12s %8s %11s %9s\n", "scale", "dept", "summed", "rollup ms", "floor ms", "ratio",
                 "statements", "rows");
-    QStringList paths;
-    for (const int scale : scales) {
-        paths << dir.filePath(QStringLiteral("demo-%1-%2.sqlite").arg(scale).arg(paths.size()));
-        demo::createDemoDatabase(paths.last(), scale, 1, year.toInt());
-    }
+    const QStringList paths = bench::makeDemoDatabases(dir, options);
     for (int i = 0; i < scales.size(); ++i) {
         auto db = openDatabase(QStringLiteral("Provider=SQLite;Data Source=") + paths.at(i));
         CountingDatabase counting(*db);
         GridModel grid;
         RollupResult result;
         // Every repetition starts from nothing: no leaf report is kept between them.
-        const double rollupMs = medianMs(repeat, [&] {
+        const double rollupMs = bench::medianMs(options.repeat, [&] {
             counting.reset();
             StatisticsLeafReports reports(counting, ReportPeriod{year, month});
             result = runRollup(counting, dept, RollupAccess{true, QString()}, reports, grid);
         });
         int documentRows = 0;
-        const double floorMs = medianMs(repeat, [&] {
+        const double floorMs = bench::medianMs(options.repeat, [&] {
             documentRows = 0;
             for (auto rs = db->open(floorSql(year)); !rs->eof(); rs->moveNext())
                 documentRows += int(rs->number(QStringLiteral("n")));

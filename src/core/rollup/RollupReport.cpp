@@ -173,17 +173,18 @@ RollupSummary buildRollup(const QVector<RollupLeaf> &leaves, LeafReportSource &r
             monthly[index].add(m);
             yearToDate[index].add(y);
             budget[index].add(b);
-            summary.contributions[index].append({c.deptCode, c.deptName, m, y, b});
+            const QString name = c.grid->TextMatrix(row, ReportColumn::AccountName);
+            const QString remark = c.grid->TextMatrix(row, ReportColumn::Remark);
+            summary.contributions[index].append({c.deptCode, c.deptName, m, y, b, name, remark});
             if (described.at(index))
                 continue;
             described[index] = true;
             copyRowLook(*c.grid, row, grid, target);
             grid.setTextMatrix(target, ReportColumn::AccountCode, c.grid->TextMatrix(row, ReportColumn::AccountCode));
-            grid.setTextMatrix(target, ReportColumn::AccountName, c.grid->TextMatrix(row, ReportColumn::AccountName));
+            grid.setTextMatrix(target, ReportColumn::AccountName, name);
             const QString formula = renumberFormula(c.grid->TextMatrix(row, last), rollupRowOf);
             grid.setTextMatrix(target, last - 1, renumberFormula(c.grid->TextMatrix(row, last - 1), rollupRowOf));
             grid.setTextMatrix(target, last, formula);
-            const QString remark = c.grid->TextMatrix(row, ReportColumn::Remark);
             grid.setTextMatrix(target, ReportColumn::Remark,
                                formula.isEmpty() ? remark : QStringLiteral("公式=") + formula);
         }

@@ -19,9 +19,11 @@ struct RollupLeaf {
 struct RollupContribution {
     QString deptCode;
     QString deptName;
-    QString monthly;    // column 4 of the department's own report
-    QString yearToDate; // column 5
-    QString budget;     // column 6
+    QString monthly;     // column 4 of the department's own report
+    QString yearToDate;  // column 5
+    QString budget;      // column 6
+    QString accountName; // column 3 of that row, as the department's listing shows it
+    QString remark;      // column 8: the data-source kind of an ordinary account
 };
 
 // A department left out of the sum, with the reason.
