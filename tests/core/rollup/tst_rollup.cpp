@@ -8,7 +8,10 @@
 #include "core/grid/ReportColumns.h"
 #include "core/report/ReportTsv.h"
 #include "core/report/StatisticsRun.h"
+#include "core/grid/ReportGridLayout.h"
+#include "core/listing/DetailListing.h"
 #include "core/rollup/ContributionGrid.h"
+#include "core/rollup/RollupDrill.h"
 #include "core/rollup/FigureSum.h"
 #include "core/rollup/LeafReports.h"
 #include "core/rollup/RollupRun.h"
@@ -228,6 +231,15 @@ private Q_SLOTS:
         QCOMPARE(contributionTexts(list, 2), (QStringList{"010201", "滨江", "0.20", "0.20", "300.00"}));
         QCOMPARE(contributionTexts(list, 3), (QStringList{"01020301", "翠湖", "0.10", "0.10", "100.00"}));
         QCOMPARE(contributionTexts(list, 4), (QStringList{"合计", "", "12.40", "19.45", "600.00"}));
+        // A line of the list opens that department's own listing of the account.
+        const DetailAccount account = contributionDetailAccount(QStringLiteral("5101"), result.summary.contributions.at(0).at(0));
+        QCOMPARE(account.dept, LeafA);
+        QCOMPARE(account.kind, QStringLiteral("支出预算"));
+        GridModel detail;
+        明细表格初始化(detail);
+        QVERIFY(月度执行明细(detail, *conn, period, account, &GridModel::estimateTextWidth).has_value());
+        QCOMPARE(detail.Rows(), 3); // one claim and the total
+        QCOMPARE(detail.TextMatrix(2, 7), QStringLiteral("12.10"));
         // The account only one plan holds lists that department alone.
         QCOMPARE(fillContributionGrid(list, result.summary.contributions.at(2)), 1);
         QCOMPARE(list.TextMatrix(1, ContributionColumn::DeptCode), LeafB);
