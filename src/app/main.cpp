@@ -46,10 +46,29 @@ QString demoConnectionString()
     return QStringLiteral("Provider=SQLite;Data Source=") + kestrova::demo::ensureDemoDatabase();
 }
 
+// --help and --version print text only: answered before QApplication, which
+// needs a display.  Qt's own options in front (-platform ...) are read by
+// QApplication first; such a command line is answered after it.
+bool answeredWithoutWindow(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const kestrova::StartOptions options = kestrova::parseStartOptions(arguments);
+    const QString program = QStringLiteral("kestrova");
+    if (options.help)
+        print(kestrova::usageText(program), stdout);
+    else if (options.version)
+        print(kestrova::versionText(program), stdout);
+    return options.help || options.version;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (answeredWithoutWindow(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     // "kestrova" is the executable's name; error messages carry it as caption.
     QApplication::setApplicationName(QStringLiteral("kestrova"));

@@ -5,39 +5,16 @@
 
 namespace kestrova::cli {
 
-namespace {
-
-const char *const batchUsage =
-    "usage: kestrova-report [--db CONN] batch --year YYYY --month MM --xlsx FILE [--dept CODE ...]\n";
-
-// Returns an error text, empty when the arguments are complete and valid.
-QString parseBatchArgs(const QStringList &args, BatchRequest &out)
-{
-    QString problem = parseCliOptions(
-        args, {listOption("--dept", out.deptCodes, QStringLiteral("--dept needs at least one department code")),
-               valueOption("--year", out.year),
-               valueOption("--month", out.month),
-               valueOption("--xlsx", out.path)});
-    if (!problem.isEmpty())
-        return problem;
-    if (out.year.isEmpty() || out.month.isEmpty() || out.path.isEmpty())
-        return QStringLiteral("batch needs --year YYYY --month MM --xlsx FILE");
-    return checkCliPeriod(out.year, out.month);
-}
-
-} // namespace
-
-int runBatchCommand(CliContext &context, const QStringList &args)
+int runBatchCommand(CliContext &context)
 {
     BatchRequest request;
-    const QString problem = parseBatchArgs(args, request);
-    if (!problem.isEmpty()) {
-        context.err << "kestrova-report: " << problem << "\n" << batchUsage;
-        return 2;
-    }
+    request.year = context.command.value(QStringLiteral("year"));
+    request.month = context.command.value(QStringLiteral("month"));
+    request.path = context.command.value(QStringLiteral("xlsx"));
+    request.deptCodes = context.command.values(QStringLiteral("dept"));
     const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
     if (!db)
-        return 1;
+        return ExitRunFailed;
 
     BatchOutcome outcome;
     try {
@@ -46,11 +23,11 @@ int runBatchCommand(CliContext &context, const QStringList &args)
             context.err.flush();
         });
     } catch (const ExportError &e) {
-        context.err << "kestrova-report: " << QStringLiteral("输出到Execl失败: ") << e.description() << "\n";
-        return 1;
+        reportCliProblem(context, QStringLiteral("输出到Execl失败: ") + e.description());
+        return ExitRunFailed;
     } catch (const DbError &e) {
-        context.err << "kestrova-report: " << e.description() << "\n";
-        return 1;
+        reportCliProblem(context, e.description());
+        return ExitRunFailed;
     }
 
     context.err << QStringLiteral("写入 %1 个工作表到 %2；跳过 %3 个部门")
@@ -63,9 +40,9 @@ int runBatchCommand(CliContext &context, const QStringList &args)
                     << ": " << skip.reason << "\n";
     if (outcome.sheets.isEmpty()) {
         context.err << QStringLiteral("没有可输出的部门，文件未写入") << "\n";
-        return 1;
+        return ExitRunFailed;
     }
-    return 0;
+    return ExitSuccess;
 }
 
 } // namespace kestrova::cli

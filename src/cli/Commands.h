@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CommandLine.h"
 #include "core/database/Database.h"
 
 #include <QString>
@@ -10,24 +11,32 @@
 
 namespace kestrova::cli {
 
-// What every command of the headless tool gets: the --db value (empty when
-// absent: then the DBConfig settings are used) and the two output streams.
+// What every command of the headless tool gets: what the command line said
+// (checked against the command table), and the two output streams.
 struct CliContext {
-    QString dbOption;
+    const ParsedCommand &command;
     QTextStream &out;
     QTextStream &err;
 };
+
+// Every command and option of kestrova-report: the one place to add one.
+const CommandTable &commandTable();
+
+// Runs kestrova-report with `arguments` (without the program name) and
+// returns the exit status.
+int runTool(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 // Opens the database named by --db: a connection string, a path to a SQLite
 // file, or the word "demo"; without --db, the DBConfig settings.  Throws DbError.
 std::unique_ptr<Database> openCliDatabase(const CliContext &context);
 
-// Each command returns the process exit code; args exclude the command word.
-int runSqlCommand(CliContext &context, const QStringList &args);
-int runDemoCommand(CliContext &context, const QStringList &args);
-int runReportCommand(CliContext &context, const QStringList &args);
-int runDetailCommand(CliContext &context, const QStringList &args);
-int runBatchCommand(CliContext &context, const QStringList &args);
-int runRollupCommand(CliContext &context, const QStringList &args);
+// Each command returns the process exit status.
+int runSqlCommand(CliContext &context);
+int runDemoCreateCommand(CliContext &context);
+int runDemoTsqlCommand(CliContext &context);
+int runReportCommand(CliContext &context);
+int runDetailCommand(CliContext &context);
+int runBatchCommand(CliContext &context);
+int runRollupCommand(CliContext &context);
 
 } // namespace kestrova::cli

@@ -11,7 +11,7 @@ namespace kestrova::cli {
 
 std::unique_ptr<Database> openCliDatabase(const CliContext &context)
 {
-    const QString option = context.dbOption;
+    const QString option = context.command.value(QStringLiteral("db"));
     if (option.isEmpty())
         return openDatabase(Connector::connectionStringFromSettings(readDbSettings()));
     if (option == QLatin1String("demo")) {

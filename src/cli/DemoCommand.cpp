@@ -1,4 +1,5 @@
-#include "cli/Commands.h"
+#include "cli/CliText.h"
+#include "cli/CommandSupport.h"
 
 #include "demo/DemoGenerator.h"
 
@@ -11,87 +12,56 @@ namespace kestrova::cli {
 
 namespace {
 
-const char *const demoUsage =
-    "usage: kestrova-report demo create <path> [--scale N] [--seed S] [--year Y]\n"
-    "       kestrova-report demo tsql <file> [--scale N] [--seed S] [--year Y]\n"
-    "  --scale N  multiplies the documents (1 to 100, default 1)\n"
-    "  --seed S   varies amounts, days and names (0 to 4294967295, default 1)\n"
-    "  --year Y   the current report year; the demo covers it and the two before (default: this year)\n";
-
+// The values were checked by the command table.
 struct DemoArguments {
-    QString action;
     QString path;
     int scale = 1;
     quint32 seed = 1;
     int year = QDate::currentDate().year();
+
+    explicit DemoArguments(const ParsedCommand &command) : path(command.arguments.first())
+    {
+        if (command.isSet(QStringLiteral("scale")))
+            scale = command.value(QStringLiteral("scale")).toInt();
+        if (command.isSet(QStringLiteral("seed")))
+            seed = command.value(QStringLiteral("seed")).toUInt();
+        if (command.isSet(QStringLiteral("year")))
+            year = command.value(QStringLiteral("year")).toInt();
+    }
 };
 
-// Returns an empty text on success, else what is wrong with the arguments.
-QString parse(const QStringList &args, DemoArguments &out)
+template <typename Write>
+int writeDemo(CliContext &context, const QString &action, Write write)
 {
-    if (args.isEmpty())
-        return QStringLiteral("demo needs an action: create or tsql");
-    out.action = args.first();
-    if (out.action != QLatin1String("create") && out.action != QLatin1String("tsql"))
-        return QStringLiteral("unknown demo action %1").arg(out.action);
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg.startsWith(QLatin1String("--"))) {
-            if (i + 1 >= args.size())
-                return QStringLiteral("%1 needs a value").arg(arg);
-            const QString value = args.at(++i);
-            bool ok = false;
-            if (arg == QLatin1String("--scale")) {
-                out.scale = value.toInt(&ok);
-                if (!ok || out.scale < 1 || out.scale > demo::demoMaxScale)
-                    return QStringLiteral("--scale must be a whole number from 1 to %1, not %2").arg(demo::demoMaxScale).arg(value);
-            } else if (arg == QLatin1String("--seed")) {
-                out.seed = value.toUInt(&ok);
-                if (!ok)
-                    return QStringLiteral("--seed must be a whole number from 0 to 4294967295, not %1").arg(value);
-            } else if (arg == QLatin1String("--year")) {
-                out.year = value.toInt(&ok);
-                if (!ok || out.year < demo::demoMinYear || out.year > demo::demoMaxYear)
-                    return QStringLiteral("--year must lie between %1 and %2, not %3")
-                        .arg(demo::demoMinYear).arg(demo::demoMaxYear).arg(value);
-            } else {
-                return QStringLiteral("unknown option %1").arg(arg);
-            }
-        } else if (out.path.isEmpty()) {
-            out.path = arg;
-        } else {
-            return QStringLiteral("unexpected argument %1").arg(arg);
-        }
+    const DemoArguments a(context.command);
+    try {
+        write(a);
+    } catch (const std::exception &e) {
+        reportCliProblem(context, QString::fromStdString(e.what()));
+        return ExitRunFailed;
     }
-    if (out.path.isEmpty())
-        return QStringLiteral("demo %1 needs the path of the file to write").arg(out.action);
-    if (out.action == QLatin1String("create") && QFileInfo::exists(out.path))
-        return QStringLiteral("%1 already exists; remove it or choose another path").arg(out.path);
-    return {};
+    context.out << "demo " << action << ": wrote " << a.path << " (years " << a.year - 2 << " to " << a.year
+                << ", scale " << a.scale << ", seed " << a.seed << ")\n";
+    return ExitSuccess;
 }
 
 } // namespace
 
-int runDemoCommand(CliContext &context, const QStringList &args)
+int runDemoCreateCommand(CliContext &context)
 {
-    DemoArguments a;
-    const QString problem = parse(args, a);
-    if (!problem.isEmpty()) {
-        context.err << "kestrova-report: " << problem << "\n" << demoUsage;
-        return 2;
-    }
-    try {
-        if (a.action == QLatin1String("create"))
-            demo::createDemoDatabase(a.path, a.scale, a.seed, a.year);
-        else
-            demo::writeDemoTsql(a.path, a.scale, a.seed, a.year);
-    } catch (const std::exception &e) {
-        context.err << "kestrova-report: " << QString::fromStdString(e.what()) << "\n";
-        return 1;
-    }
-    context.out << "demo " << a.action << ": wrote " << a.path << " (years " << a.year - 2 << " to " << a.year
-                << ", scale " << a.scale << ", seed " << a.seed << ")\n";
-    return 0;
+    const QString path = context.command.arguments.first();
+    if (QFileInfo::exists(path))
+        return reportUsageError(context, CliText::tr("%1 already exists; remove it or choose another path").arg(path));
+    return writeDemo(context, QStringLiteral("create"), [](const DemoArguments &a) {
+        demo::createDemoDatabase(a.path, a.scale, a.seed, a.year);
+    });
+}
+
+int runDemoTsqlCommand(CliContext &context)
+{
+    return writeDemo(context, QStringLiteral("tsql"), [](const DemoArguments &a) {
+        demo::writeDemoTsql(a.path, a.scale, a.seed, a.year);
+    });
 }
 
 } // namespace kestrova::cli

@@ -1,39 +1,13 @@
-#include "cli/CommandSupport.h"
+#include "cli/DepartmentReport.h"
 
 #include "core/listing/DetailListing.h"
 #include "core/report/ReportTsv.h"
-#include "core/report/StatisticsRun.h"
-#include "core/workbook/CliXlsxOption.h"
-#include "core/grid/GridModel.h"
 #include "core/grid/ReportColumns.h"
 #include "core/grid/ReportGridLayout.h"
 
 namespace kestrova::cli {
 
 namespace {
-
-struct DetailArgs {
-    QString dept;
-    QString year;
-    QString month;
-    QString account;
-    bool yearToDate = false;
-};
-
-// Returns an error text, empty when the arguments are complete and valid.
-QString parseDetailArgs(const QStringList &args, DetailArgs &out)
-{
-    QString problem = parseCliOptions(args, {valueOption("--dept", out.dept),
-                                                   valueOption("--year", out.year),
-                                                   valueOption("--month", out.month),
-                                                   valueOption("--account", out.account),
-                                                   flagOption("--ytd", out.yearToDate)});
-    if (!problem.isEmpty())
-        return problem;
-    if (out.dept.isEmpty() || out.year.isEmpty() || out.month.isEmpty() || out.account.isEmpty())
-        return QStringLiteral("detail needs --dept CODE --year YYYY --month MM --account CODE [--ytd]");
-    return checkCliPeriod(out.year, out.month);
-}
 
 // The report row of the account.
 int accountRow(const GridModel &report, const QString &code)
@@ -46,35 +20,20 @@ int accountRow(const GridModel &report, const QString &code)
 
 } // namespace
 
-int runDetailCommand(CliContext &context, const QStringList &commandArgs)
+int runDetailCommand(CliContext &context)
 {
-    QStringList args = commandArgs;
-    CliXlsxOption xlsx;
-    DetailArgs detail;
-    QString problem = takeXlsxOption(args, xlsx);
-    if (problem.isEmpty())
-        problem = parseDetailArgs(args, detail);
-    if (!problem.isEmpty()) {
-        reportCliProblem(context, problem);
-        return 2;
-    }
-    const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
-    if (!db)
-        return 1;
-
     // The account's name and kind come from its report row, as in the window.
-    StderrMessenger messenger(context.err);
-    GridModel report;
-    const RunResult run = runReportForDepartment(*db, detail.dept, detail.year, detail.month, report, messenger);
-    if (run.outcome != RunOutcome::Completed)
-        return 1;
-    const int row = accountRow(report, detail.account);
+    DepartmentReport report;
+    if (!computeDepartmentReport(context, report))
+        return ExitRunFailed;
+    const QString code = context.command.value(QStringLiteral("account"));
+    const int row = accountRow(report.grid, code);
     if (row < 0) {
-        context.err << "kestrova-report: 科目 " << detail.account << " 不在部门 " << detail.dept << " 的报表中\n";
-        return 1;
+        context.err << "kestrova-report: 科目 " << code << " 不在部门 " << report.dept << " 的报表中\n";
+        return ExitRunFailed;
     }
-    const DetailAccount account{detail.account, report.TextMatrix(row, ReportColumn::AccountName), detail.dept,
-                                report.TextMatrix(row, ReportColumn::Remark)};
+    const DetailAccount account{code, report.grid.TextMatrix(row, ReportColumn::AccountName), report.dept,
+                                report.grid.TextMatrix(row, ReportColumn::Remark)};
 
     GridModel grid;
     明细表格初始化(grid);
@@ -82,20 +41,21 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
     // listing finds documents.
     QString formulaLine = QStringLiteral("月度执行数计算公式");
     try {
-        const ReportPeriod period{detail.year, detail.month};
-        const auto line = detail.yearToDate
-            ? 累计执行明细(grid, *db, period, account, &GridModel::estimateTextWidth)
-            : 月度执行明细(grid, *db, period, account, &GridModel::estimateTextWidth);
+        const ReportPeriod period{report.year, report.month};
+        const auto line = context.command.isSet(QStringLiteral("ytd"))
+            ? 累计执行明细(grid, *report.db, period, account, &GridModel::estimateTextWidth)
+            : 月度执行明细(grid, *report.db, period, account, &GridModel::estimateTextWidth);
         if (line)
             formulaLine = *line;
     } catch (const DbError &e) {
         context.err << "kestrova-report: 科目 " << account.code << " " << account.name.trimmed()
                     << " 的明细无法列出: " << e.description() << "\n";
-        return 1;
+        return ExitRunFailed;
     }
 
+    const CliXlsxOption xlsx = xlsxOptionOf(context);
     if (xlsx.requested())
-        return writeDetailGridForCli(xlsx, run.deptName, detail.year, detail.month, grid, context.err);
+        return writeDetailGridForCli(xlsx, report.run.deptName, report.year, report.month, grid, context.err);
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.Cols(); ++c)
@@ -103,7 +63,7 @@ int runDetailCommand(CliContext &context, const QStringList &commandArgs)
         context.out << cells.join(QLatin1Char('\t')) << "\n";
     }
     context.out << formulaLine << "\n";
-    return 0;
+    return ExitSuccess;
 }
 
 } // namespace kestrova::cli

@@ -1,59 +1,19 @@
-#include "cli/CommandSupport.h"
+#include "cli/DepartmentReport.h"
 
-#include "core/report/StatisticsRun.h"
 #include "core/report/ReportTsv.h"
-#include "core/workbook/CliXlsxOption.h"
-#include "core/grid/GridModel.h"
 
 namespace kestrova::cli {
 
-namespace {
-
-struct ReportArgs {
-    QString dept;
-    QString year;
-    QString month;
-};
-
-// Returns an error text, empty when the arguments are complete and valid.
-QString parseReportArgs(const QStringList &args, ReportArgs &out)
+int runReportCommand(CliContext &context)
 {
-    QString problem = parseCliOptions(args, {valueOption("--dept", out.dept),
-                                                   valueOption("--year", out.year),
-                                                   valueOption("--month", out.month)});
-    if (!problem.isEmpty())
-        return problem;
-    if (out.dept.isEmpty() || out.year.isEmpty() || out.month.isEmpty())
-        return QStringLiteral("report needs --dept CODE --year YYYY --month MM");
-    return checkCliPeriod(out.year, out.month);
-}
-
-} // namespace
-
-int runReportCommand(CliContext &context, const QStringList &commandArgs)
-{
-    QStringList args = commandArgs;
-    CliXlsxOption xlsx;
-    ReportArgs report;
-    QString problem = takeXlsxOption(args, xlsx);
-    if (problem.isEmpty())
-        problem = parseReportArgs(args, report);
-    if (!problem.isEmpty()) {
-        reportCliProblem(context, problem);
-        return 2;
-    }
-    const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
-    if (!db)
-        return 1;
-    StderrMessenger messenger(context.err);
-    GridModel grid;
-    const RunResult result = runReportForDepartment(*db, report.dept, report.year, report.month, grid, messenger);
-    if (result.outcome != RunOutcome::Completed)
-        return 1;
+    DepartmentReport report;
+    if (!computeDepartmentReport(context, report))
+        return ExitRunFailed;
+    const CliXlsxOption xlsx = xlsxOptionOf(context);
     if (xlsx.requested())
-        return writeReportGridForCli(xlsx, result.deptName, report.year, report.month, grid, context.err);
-    context.out << reportGridTsv(grid);
-    return 0;
+        return writeReportGridForCli(xlsx, report.run.deptName, report.year, report.month, report.grid, context.err);
+    context.out << reportGridTsv(report.grid);
+    return ExitSuccess;
 }
 
 } // namespace kestrova::cli

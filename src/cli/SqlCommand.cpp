@@ -1,4 +1,5 @@
-#include "cli/Commands.h"
+#include "cli/CliText.h"
+#include "cli/CommandSupport.h"
 
 #include <QVariant>
 
@@ -22,15 +23,14 @@ QString tsvField(const QString &text)
 
 } // namespace
 
-int runSqlCommand(CliContext &context, const QStringList &args)
+int runSqlCommand(CliContext &context)
 {
-    if (args.size() != 1 || args.first().trimmed().isEmpty()) {
-        context.err << "usage: kestrova-report [--db CONN] sql \"<statement>\"\n";
-        return 2;
-    }
+    const QString statement = context.command.arguments.first();
+    if (statement.trimmed().isEmpty())
+        return reportUsageError(context, CliText::tr("the statement is empty"));
     try {
         const std::unique_ptr<Database> db = openCliDatabase(context);
-        const std::unique_ptr<Recordset> rs = db->open(args.first());
+        const std::unique_ptr<Recordset> rs = db->open(statement);
         // The table is written only once it was read whole: a failure half-way
         // leaves no half table on stdout.
         QString table;
@@ -47,10 +47,10 @@ int runSqlCommand(CliContext &context, const QStringList &args)
             table += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
         }
         context.out << table;
-        return 0;
+        return ExitSuccess;
     } catch (const DbError &e) {
-        context.err << "kestrova-report: " << e.description() << '\n';
-        return 1;
+        reportCliProblem(context, e.description());
+        return ExitRunFailed;
     }
 }
 

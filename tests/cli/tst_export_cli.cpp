@@ -54,35 +54,6 @@ private Q_SLOTS:
         QVERIFY(m_conn);
     }
 
-    void xlsxOption_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QStringList>("rest");
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("sheet");
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("none") << QStringList{"--dept", "01"} << QStringList{"--dept", "01"} << "" << "" << true;
-        QTest::newRow("file") << QStringList{"--dept", "01", "--xlsx", "a.xlsx"} << QStringList{"--dept", "01"} << "a.xlsx" << "" << true;
-        QTest::newRow("file and sheet") << QStringList{"--sheet", "三月", "--dept", "01", "--xlsx", "a.xlsx"}
-                                        << QStringList{"--dept", "01"} << "a.xlsx" << "三月" << true;
-        QTest::newRow("sheet alone") << QStringList{"--sheet", "x"} << QStringList{} << "" << "x" << false;
-        QTest::newRow("no value") << QStringList{"--dept", "01", "--xlsx"} << QStringList{"--dept", "01", "--xlsx"} << "" << "" << false;
-    }
-    void xlsxOption()
-    {
-        QFETCH(QStringList, args);
-        QFETCH(QStringList, rest);
-        QFETCH(QString, file);
-        QFETCH(QString, sheet);
-        QFETCH(bool, ok);
-        CliXlsxOption option;
-        const QString problem = takeXlsxOption(args, option);
-        QCOMPARE(problem.isEmpty(), ok);
-        QCOMPARE(args, rest);
-        QCOMPARE(option.file, file);
-        QCOMPARE(option.sheet, sheet);
-    }
-
     void batchWritesEveryLeafDepartment()
     {
         const QString file = m_dir.filePath(QStringLiteral("batch.xlsx"));

@@ -53,7 +53,7 @@ void DemoCommandTest::badArgumentsAreExplained()
     const Run r = run(args);
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QVERIFY(r.err.contains(QStringLiteral("usage: kestrova-report demo create")));
+    QVERIFY2(r.err.contains(QStringLiteral("usage: kestrova-report demo ")), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(QStringLiteral("x.sqlite")));
 }
 

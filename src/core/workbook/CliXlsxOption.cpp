@@ -9,25 +9,6 @@
 
 namespace kestrova {
 
-QString takeXlsxOption(QStringList &args, CliXlsxOption &option)
-{
-    for (qsizetype i = 0; i < args.size();) {
-        const QString &arg = args.at(i);
-        const bool xlsx = arg == QLatin1String("--xlsx");
-        if (!xlsx && arg != QLatin1String("--sheet")) {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
-            return QStringLiteral("%1 needs a value").arg(arg);
-        (xlsx ? option.file : option.sheet) = args.at(i + 1);
-        args.remove(i, 2);
-    }
-    if (!option.sheet.isEmpty() && option.file.isEmpty())
-        return QStringLiteral("--sheet needs --xlsx FILE");
-    return {};
-}
-
 QString exportPeriodLine(const QString &year, const QString &month)
 {
     return QStringLiteral("统计年月:") + year + month;

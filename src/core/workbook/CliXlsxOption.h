@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class QTextStream;
 
@@ -15,10 +14,6 @@ struct CliXlsxOption {
     QString sheet; // empty: the command's default name
     bool requested() const { return !file.isEmpty(); }
 };
-
-// Takes the two options out of `args`, leaving the command's own options.
-// Returns what is wrong with them, or "".
-QString takeXlsxOption(QStringList &args, CliXlsxOption &option);
 
 // The period line of an export: "统计年月:" + year + month.
 QString exportPeriodLine(const QString &year, const QString &month);

@@ -1,0 +1,256 @@
+// Every command and option of kestrova-report.  To add a command: one entry
+// in commandTable() and a run function (declared in Commands.h, one file per
+// command).  To add an option: one line in its command's list (or in the
+// globals), then read it in the run function with context.command.value().
+// The help, the usage errors and the man page's checks all read this table.
+#include "cli/CliText.h"
+#include "cli/Commands.h"
+
+#include "demo/DemoGenerator.h"
+
+#include <QRegularExpression>
+
+namespace kestrova::cli {
+
+namespace {
+
+QString checkReportYear(const QString &option, QString &value)
+{
+    static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+    if (!fourDigits.match(value).hasMatch())
+        return CliText::tr("%1 must be four digits").arg(option);
+    return {};
+}
+
+// Written back as two digits, as the window's month box holds it.
+QString checkReportMonth(const QString &option, QString &value)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < 1 || number > 12)
+        return CliText::tr("%1 must be 01 to 12").arg(option);
+    value = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    return {};
+}
+
+QString checkDemoScale(const QString &option, QString &value)
+{
+    bool ok = false;
+    const int scale = value.toInt(&ok);
+    if (!ok || scale < 1 || scale > demo::demoMaxScale)
+        return CliText::tr("%1 must be a whole number from 1 to %2, not %3").arg(option).arg(demo::demoMaxScale).arg(value);
+    return {};
+}
+
+QString checkDemoSeed(const QString &option, QString &value)
+{
+    bool ok = false;
+    value.toUInt(&ok);
+    if (!ok)
+        return CliText::tr("%1 must be a whole number from 0 to 4294967295, not %2").arg(option, value);
+    return {};
+}
+
+QString checkDemoYear(const QString &option, QString &value)
+{
+    bool ok = false;
+    const int year = value.toInt(&ok);
+    if (!ok || year < demo::demoMinYear || year > demo::demoMaxYear)
+        return CliText::tr("%1 must lie between %2 and %3, not %4")
+            .arg(option)
+            .arg(demo::demoMinYear)
+            .arg(demo::demoMaxYear)
+            .arg(value);
+    return {};
+}
+
+// The options the department commands share.
+OptionSpec deptOption()
+{
+    return {.name = "dept",
+            .valueName = "CODE",
+            .help = QT_TRANSLATE_NOOP("CliText", "the department's code (one without sub-departments)"),
+            .required = true};
+}
+
+OptionSpec yearOption()
+{
+    return {.name = "year",
+            .valueName = "YYYY",
+            .help = QT_TRANSLATE_NOOP("CliText", "the report year, four digits"),
+            .required = true,
+            .check = checkReportYear};
+}
+
+OptionSpec monthOption()
+{
+    return {.name = "month",
+            .valueName = "MM",
+            .help = QT_TRANSLATE_NOOP("CliText", "the report month, 1 to 12"),
+            .required = true,
+            .check = checkReportMonth};
+}
+
+OptionSpec sheetOption()
+{
+    return {.name = "sheet",
+            .valueName = "NAME",
+            .help = QT_TRANSLATE_NOOP("CliText", "the worksheet's name instead of the default"),
+            .needs = "xlsx"};
+}
+
+QList<OptionSpec> demoOptions()
+{
+    return {
+        {.name = "scale",
+         .valueName = "N",
+         .help = QT_TRANSLATE_NOOP("CliText", "multiplies the documents (1 to 100, default 1)"),
+         .check = checkDemoScale},
+        {.name = "seed",
+         .valueName = "S",
+         .help = QT_TRANSLATE_NOOP("CliText", "varies amounts, days and names (0 to 4294967295, default 1)"),
+         .check = checkDemoSeed},
+        {.name = "year",
+         .valueName = "YYYY",
+         .help = QT_TRANSLATE_NOOP("CliText", "the current report year; the demo covers it and the two before\n"
+                                              "(default: this year)"),
+         .check = checkDemoYear},
+    };
+}
+
+CommandTable buildTable()
+{
+    CommandTable table;
+    table.globals = {
+        {.name = "db",
+         .valueName = "CONN",
+         .help = QT_TRANSLATE_NOOP("CliText", "a connection string, a SQLite file or the word demo;\n"
+                                              "without it the DBConfig settings of the desktop program are used")},
+    };
+
+    CommandSpec sql;
+    sql.words = {QStringLiteral("sql")};
+    sql.summary = QT_TRANSLATE_NOOP("CliText", "run one statement and print its rows as TSV, the header first");
+    sql.arguments = {{.name = "STATEMENT", .help = QT_TRANSLATE_NOOP("CliText", "the statement to run")}};
+    sql.example = QStringLiteral("kestrova-report --db demo sql \"select 职能部门编号, 职能部门名称 from 职能部门new\"");
+    sql.run = runSqlCommand;
+    table.commands.append(sql);
+
+    CommandSpec report;
+    report.words = {QStringLiteral("report")};
+    report.summary = QT_TRANSLATE_NOOP("CliText", "compute a department's report and print it as TSV, or write it "
+                                                  "into a workbook");
+    report.options = {
+        deptOption(),
+        yearOption(),
+        monthOption(),
+        {.name = "xlsx",
+         .valueName = "FILE",
+         .help = QT_TRANSLATE_NOOP("CliText", "write the report into worksheet 月度Orvanta of FILE instead;\n"
+                                              "the file's other worksheets stay as they are")},
+        sheetOption(),
+    };
+    report.example = QStringLiteral("kestrova-report --db demo report --dept 010501 --year 2026 --month 03");
+    report.run = runReportCommand;
+    table.commands.append(report);
+
+    CommandSpec detail;
+    detail.words = {QStringLiteral("detail")};
+    detail.summary = QT_TRANSLATE_NOOP("CliText", "list the documents behind one account's figure, as TSV or into a "
+                                                  "workbook");
+    detail.options = {
+        deptOption(),
+        yearOption(),
+        monthOption(),
+        {.name = "account",
+         .valueName = "CODE",
+         .help = QT_TRANSLATE_NOOP("CliText", "the budget account, a row of the department's report"),
+         .required = true},
+        {.name = "ytd", .help = QT_TRANSLATE_NOOP("CliText", "the year to date instead of the month")},
+        {.name = "xlsx",
+         .valueName = "FILE",
+         .help = QT_TRANSLATE_NOOP("CliText", "write the listing into worksheet 月度Orvanta明细 of FILE instead;\n"
+                                              "the file's other worksheets stay as they are")},
+        sheetOption(),
+    };
+    detail.example = QStringLiteral(
+        "kestrova-report --db demo detail --dept 010501 --year 2026 --month 03 --account 600101 --ytd");
+    detail.run = runDetailCommand;
+    table.commands.append(detail);
+
+    CommandSpec rollup;
+    rollup.words = {QStringLiteral("rollup")};
+    rollup.summary = QT_TRANSLATE_NOOP("CliText", "sum the reports of every department below a region or the company "
+                                                  "and print the roll-up as TSV, or write it into a workbook; the "
+                                                  "departments left out are named on stderr");
+    rollup.options = {
+        {.name = "dept",
+         .valueName = "CODE",
+         .help = QT_TRANSLATE_NOOP("CliText", "the department whose sub-departments are summed (a leaf: its own report)"),
+         .required = true},
+        yearOption(),
+        monthOption(),
+        {.name = "xlsx",
+         .valueName = "FILE",
+         .help = QT_TRANSLATE_NOOP("CliText", "write the roll-up into worksheet 月度Orvanta汇总 of FILE instead;\n"
+                                              "the file's other worksheets stay as they are")},
+        sheetOption(),
+    };
+    rollup.example = QStringLiteral("kestrova-report --db demo rollup --dept 0105 --year 2026 --month 03");
+    rollup.run = runRollupCommand;
+    table.commands.append(rollup);
+
+    CommandSpec batch;
+    batch.words = {QStringLiteral("batch")};
+    batch.summary = QT_TRANSLATE_NOOP("CliText", "write the roll-ups of the company and every region, then the "
+                                                 "report of every department, into one workbook, one worksheet each");
+    batch.options = {
+        yearOption(),
+        monthOption(),
+        {.name = "xlsx",
+         .valueName = "FILE",
+         .help = QT_TRANSLATE_NOOP("CliText", "the workbook to write; a worksheet of the same name is replaced"),
+         .required = true},
+        {.name = "dept",
+         .valueName = "CODE",
+         .help = QT_TRANSLATE_NOOP("CliText", "only these departments (one with sub-departments: its roll-up);\n"
+                                              "default: the roll-up of every department with sub-departments,\n"
+                                              "then every department without them that has an approved plan"),
+         .list = true},
+    };
+    batch.example = QStringLiteral("kestrova-report --db demo batch --year 2026 --month 03 --xlsx month-end.xlsx");
+    batch.run = runBatchCommand;
+    table.commands.append(batch);
+
+    CommandSpec demoCreate;
+    demoCreate.words = {QStringLiteral("demo"), QStringLiteral("create")};
+    demoCreate.summary = QT_TRANSLATE_NOOP("CliText", "build the demo company as a new SQLite database file");
+    demoCreate.arguments = {{.name = "PATH", .help = QT_TRANSLATE_NOOP("CliText", "the path of the file to write")}};
+    demoCreate.options = demoOptions();
+    demoCreate.example = QStringLiteral("kestrova-report demo create demo.sqlite --scale 10 --seed 7");
+    demoCreate.usesDatabase = false;
+    demoCreate.run = runDemoCreateCommand;
+    table.commands.append(demoCreate);
+
+    CommandSpec demoTsql;
+    demoTsql.words = {QStringLiteral("demo"), QStringLiteral("tsql")};
+    demoTsql.summary = QT_TRANSLATE_NOOP("CliText", "write the same demo company as a T-SQL script for SQL Server");
+    demoTsql.arguments = {{.name = "FILE", .help = QT_TRANSLATE_NOOP("CliText", "the path of the file to write")}};
+    demoTsql.options = demoOptions();
+    demoTsql.example = QStringLiteral("kestrova-report demo tsql demo.sql");
+    demoTsql.usesDatabase = false;
+    demoTsql.run = runDemoTsqlCommand;
+    table.commands.append(demoTsql);
+
+    return table;
+}
+
+} // namespace
+
+const CommandTable &commandTable()
+{
+    static const CommandTable table = buildTable();
+    return table;
+}
+
+} // namespace kestrova::cli

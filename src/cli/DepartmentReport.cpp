@@ -1,0 +1,26 @@
+#include "cli/DepartmentReport.h"
+
+#include "cli/CommandSupport.h"
+
+namespace kestrova::cli {
+
+bool computeDepartmentReport(const CliContext &context, DepartmentReport &report)
+{
+    const ParsedCommand &command = context.command;
+    report.dept = command.value(QStringLiteral("dept"));
+    report.year = command.value(QStringLiteral("year"));
+    report.month = command.value(QStringLiteral("month"));
+    report.db = openCliDatabaseOrReport(context);
+    if (!report.db)
+        return false;
+    StderrMessenger messenger(context.err);
+    report.run = runReportForDepartment(*report.db, report.dept, report.year, report.month, report.grid, messenger);
+    return report.run.outcome == RunOutcome::Completed;
+}
+
+CliXlsxOption xlsxOptionOf(const CliContext &context)
+{
+    return {context.command.value(QStringLiteral("xlsx")), context.command.value(QStringLiteral("sheet"))};
+}
+
+} // namespace kestrova::cli

@@ -1,0 +1,25 @@
+#include "cli/Commands.h"
+
+namespace kestrova::cli {
+
+int runTool(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const CommandTable &table = commandTable();
+    const CommandLineOutcome line = parseCommandLine(table, arguments);
+    switch (line.action) {
+    case CommandLineAction::Help:
+        out << helpText(table, line.topic);
+        return ExitSuccess;
+    case CommandLineAction::Version:
+        out << "kestrova-report " << KESTROVA_VERSION_TEXT << "\n";
+        return ExitSuccess;
+    case CommandLineAction::UsageError:
+        return printUsageError(err, table, line.topic, line.problem);
+    case CommandLineAction::Run:
+        break;
+    }
+    CliContext context{line.parsed, out, err};
+    return line.parsed.spec->run(context);
+}
+
+} // namespace kestrova::cli
