@@ -222,33 +222,33 @@ void GridModel::setFixedAlignment(int c, int code)
     touchContent();
 }
 
-void GridModel::setCellBackColor(GridColor color)
+void GridModel::setBackColorAt(int r, int c, GridColor color)
 {
-    cell(m_row, m_col).back = color;
+    cell(r, c).back = color;
     touchContent();
 }
 
-void GridModel::setCellForeColor(GridColor color)
+void GridModel::setForeColorAt(int r, int c, GridColor color)
 {
-    cell(m_row, m_col).fore = color;
+    cell(r, c).fore = color;
     touchContent();
 }
 
-void GridModel::setCellFontBold(bool bold)
+void GridModel::setBoldAt(int r, int c, bool bold)
 {
-    cell(m_row, m_col).bold = bold;
+    cell(r, c).bold = bold;
     touchContent();
 }
 
-void GridModel::setCellPicture(int picture)
+void GridModel::setPictureAt(int r, int c, int picture)
 {
-    cell(m_row, m_col).picture = picture;
+    cell(r, c).picture = picture;
     touchContent();
 }
 
-void GridModel::setCellPictureAlignment(int code)
+void GridModel::setPictureAlignmentAt(int r, int c, int code)
 {
-    cell(m_row, m_col).pictureAlignment = code;
+    cell(r, c).pictureAlignment = code;
     touchContent();
 }
 

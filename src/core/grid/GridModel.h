@@ -30,8 +30,8 @@ enum GridPicture : int { NoPicture = 0, PictureCollapsed = 1, PictureExpanded = 
 
 // A headless flex grid: a rectangle of text cells with fixed rows, widths and
 // heights in twips, per-column alignment, per-cell colours, bold and pictures.
-// Computations write it; a view in the GUI library shows it.  Cell properties
-// (CellBackColor, ...) act on the current cell (Row, Col) as the control's do.
+// Computations write it by address; a view in the GUI library shows it.  The
+// current cell (Row, Col, RowSel, ColSel) is the user's click and selection.
 class GridModel : public QObject {
     Q_OBJECT
 public:
@@ -72,24 +72,18 @@ public:
     int FixedAlignment(int c) const;
     void setFixedAlignment(int c, int code);
 
-    // Current-cell properties.
-    GridColor CellBackColor() const { return cell(m_row, m_col).back; }
-    void setCellBackColor(GridColor color);
-    GridColor CellForeColor() const { return cell(m_row, m_col).fore; }
-    void setCellForeColor(GridColor color);
-    bool CellFontBold() const { return cell(m_row, m_col).bold; }
-    void setCellFontBold(bool bold);
-    int CellPicture() const { return cell(m_row, m_col).picture; }
-    void setCellPicture(int picture);
-    int CellPictureAlignment() const { return cell(m_row, m_col).pictureAlignment; }
-    void setCellPictureAlignment(int code);
-
-    // Addressed forms of the same properties, for readers that do not move the cursor.
+    // Cell properties by address.  Every writer names the cell: the current
+    // cell (Row, Col) is only where the user clicked, never a write cursor.
     GridColor backColorAt(int r, int c) const { return cell(r, c).back; }
+    void setBackColorAt(int r, int c, GridColor color);
     GridColor foreColorAt(int r, int c) const { return cell(r, c).fore; }
+    void setForeColorAt(int r, int c, GridColor color);
     bool boldAt(int r, int c) const { return cell(r, c).bold; }
+    void setBoldAt(int r, int c, bool bold);
     int pictureAt(int r, int c) const { return cell(r, c).picture; }
+    void setPictureAt(int r, int c, int picture);
     int pictureAlignmentAt(int r, int c) const { return cell(r, c).pictureAlignment; }
+    void setPictureAlignmentAt(int r, int c, int code);
 
     bool Redraw() const { return m_redraw; }
     void setRedraw(bool on);

@@ -47,14 +47,12 @@ QString detailGridFormatText()
 void 报表表格初始化(GridModel &grid)
 {
     grid.setRows(1);
-    grid.setRow(0);
     grid.setFormatString(reportGridFormatText());
     // The column of a formula row's icon must stay clickable.
     grid.setFixedRows(1);
     grid.setFixedCols(0);
     centreHeaderCells(grid);
     grid.setColWidth(grid.Cols() - 1, 0);
-    grid.setRow(0);
     for (int c = 0; c < ReportColumn::Count; ++c) {
         grid.setTextMatrix(0, c, QString::fromUtf8(reportHeaders[c].text));
         grid.setColWidth(c, reportHeaders[c].width);

@@ -182,7 +182,6 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
         while (!rs->eof()) {
             const int r = grid.Rows();
             grid.setRows(r + 1);
-            grid.setRow(r);
             grid.setTextMatrix(r, kColNumber, QString::number(r));
             grid.setTextMatrix(r, kColDocumentKind, fieldText(*rs, f.kind));
             const QVariant number = rs->value(f.number);
@@ -212,7 +211,6 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
     }
     const int r = grid.Rows();
     grid.setRows(r + 1);
-    grid.setRow(r);
     grid.setTextMatrix(r, kColDocumentKind,
                        period == DetailPeriod::Monthly ? QStringLiteral("月度执行数") : QStringLiteral("执行数"));
     grid.setTextMatrix(r, kColAmount, formatNumber(total, NumberPattern::ZeroDot00));

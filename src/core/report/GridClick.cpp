@@ -24,11 +24,8 @@ void runStep(Step &&step)
 
 void paintRow(GridModel &grid, int row, int firstCol, int lastCol, GridColor color)
 {
-    grid.setRow(row);
-    for (int c = firstCol; c <= lastCol; ++c) {
-        grid.setCol(c);
-        grid.setCellBackColor(color);
-    }
+    for (int c = firstCol; c <= lastCol; ++c)
+        grid.setBackColorAt(row, c, color);
 }
 
 // The row number of a piece such as "3E+" or "12E)*0.5": the text before its
@@ -58,7 +55,6 @@ void 公式引用行显示(GridModel &grid, const QString &formula, bool show, b
         int n = 0;
         if (!pieceRow(piece, n) || n < 0 || n >= grid.Rows())
             return;
-        grid.setRow(n);
         if (highlightOnly) {
             paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
         } else if (show) {
@@ -79,6 +75,7 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
 
     const int r = row;
     const int c = col;
+    // The clicked cell is the current one; nothing below moves it.
     runStep([&] {
         grid.setRow(r);
         grid.setCol(c);
@@ -114,10 +111,9 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
     runStep([&] {
         for (int rr = 1; rr < grid.Rows(); ++rr) {
             for (int cc = 1; cc < grid.Cols(); ++cc) {
-                grid.setRow(rr);
-                grid.setCol(cc);
-                grid.setCellBackColor(grid.CellForeColor() == ReportColor::FormulaText ? ReportColor::FormulaBack
-                                                                                     : ReportColor::Normal);
+                grid.setBackColorAt(rr, cc, grid.foreColorAt(rr, cc) == ReportColor::FormulaText
+                                                ? ReportColor::FormulaBack
+                                                : ReportColor::Normal);
             }
         }
     });
@@ -132,23 +128,13 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
     runStep([&] {
         if (c != ReportColumn::Marker)
             return;
-        grid.setRow(r);
-        grid.setCol(ReportColumn::Marker);
-        const int picture = grid.CellPicture();
+        const int picture = grid.pictureAt(r, ReportColumn::Marker);
         if (picture == NoPicture)
             return;
         const QString formula = grid.TextMatrix(r, grid.Cols() - 2);
         const bool collapsed = picture == PictureCollapsed;
         公式引用行显示(grid, formula, collapsed, false);
-        grid.setRow(r);
-        grid.setCol(ReportColumn::Marker);
-        grid.setCellPicture(collapsed ? PictureExpanded : PictureCollapsed);
-    });
-    // The clicked cell stays the current one, so that the detail button reads
-    // the account of the clicked row whatever rows the marking visited.
-    runStep([&] {
-        grid.setRow(r);
-        grid.setCol(c);
+        grid.setPictureAt(r, ReportColumn::Marker, collapsed ? PictureExpanded : PictureCollapsed);
     });
     runStep([&] { grid.setVisible(true); });
     return decision;

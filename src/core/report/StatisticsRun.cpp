@@ -109,7 +109,6 @@ void listAccounts(Database &db, GridModel &grid, const QString &systemId)
     for (; !rs->eof(); rs->moveNext()) {
         grid.setRows(grid.Rows() + 1);
         const int row = grid.Rows() - 1;
-        grid.setRow(row);
         const QString code = rs->text(QStringLiteral("明细科目代号"));
         const QString formula = rs->text(QStringLiteral("公式"));
         grid.setTextMatrix(row, ReportColumn::Sequence, QString::number(row));
@@ -169,16 +168,13 @@ void styleRows(GridModel &grid)
     const int last = grid.Cols() - 1;
     for (int row = 1; row < grid.Rows(); ++row) {
         if (!grid.TextMatrix(row, last).isEmpty()) {
-            grid.setRow(row);
-            grid.setCol(0);
-            grid.setCellPicture(PictureCollapsed);
-            grid.setCellPictureAlignment(AlignCenterCenter);
+            grid.setPictureAt(row, 0, PictureCollapsed);
+            grid.setPictureAlignmentAt(row, 0, AlignCenterCenter);
             for (int col = ReportColumn::AccountCode; col <= grid.Cols() - 3; ++col) {
-                grid.setCol(col);
-                grid.setCellForeColor(ReportColor::FormulaText);
-                grid.setCellBackColor(ReportColor::FormulaBack);
+                grid.setForeColorAt(row, col, ReportColor::FormulaText);
+                grid.setBackColorAt(row, col, ReportColor::FormulaBack);
                 if (col == ReportColumn::AccountCode || col == ReportColumn::AccountName)
-                    grid.setCellFontBold(true);
+                    grid.setBoldAt(row, col, true);
             }
         } else {
             const bool onBehalf = grid.TextMatrix(row, ReportColumn::Remark) == kOnBehalfKind;

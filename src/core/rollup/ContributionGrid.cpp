@@ -43,13 +43,8 @@ int fillContributionGrid(GridModel &grid, const QVector<RollupContribution> &con
     grid.setTextMatrix(total, ContributionColumn::Monthly, monthly.hasFigure() ? monthly.text() : QString());
     grid.setTextMatrix(total, ContributionColumn::YearToDate, yearToDate.hasFigure() ? yearToDate.text() : QString());
     grid.setTextMatrix(total, ContributionColumn::Budget, budget.isZero() ? QString() : budget.text());
-    grid.setRow(total);
-    for (int c = 1; c < grid.Cols(); ++c) {
-        grid.setCol(c);
-        grid.setCellFontBold(true);
-    }
-    grid.setRow(1);
-    grid.setCol(1);
+    for (int c = 1; c < grid.Cols(); ++c)
+        grid.setBoldAt(total, c, true);
     return int(contributions.size());
 }
 

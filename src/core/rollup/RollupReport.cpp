@@ -83,13 +83,11 @@ void copyRowLook(const GridModel &from, int fromRow, GridModel &to, int toRow)
 {
     to.setRowHeight(toRow, from.RowHeight(fromRow));
     for (int col = 0; col < to.Cols() && col < from.Cols(); ++col) {
-        to.setRow(toRow);
-        to.setCol(col);
-        to.setCellBackColor(from.backColorAt(fromRow, col));
-        to.setCellForeColor(from.foreColorAt(fromRow, col));
-        to.setCellFontBold(from.boldAt(fromRow, col));
-        to.setCellPicture(from.pictureAt(fromRow, col));
-        to.setCellPictureAlignment(from.pictureAlignmentAt(fromRow, col));
+        to.setBackColorAt(toRow, col, from.backColorAt(fromRow, col));
+        to.setForeColorAt(toRow, col, from.foreColorAt(fromRow, col));
+        to.setBoldAt(toRow, col, from.boldAt(fromRow, col));
+        to.setPictureAt(toRow, col, from.pictureAt(fromRow, col));
+        to.setPictureAlignmentAt(toRow, col, from.pictureAlignmentAt(fromRow, col));
     }
 }
 
@@ -201,8 +199,6 @@ RollupSummary buildRollup(const QVector<RollupLeaf> &leaves, LeafReportSource &r
         grid.setTextMatrix(row, ReportColumn::Budget, b);
         grid.setTextMatrix(row, ReportColumn::Ratio, ratioText(b, y));
     }
-    grid.setRow(1 < grid.Rows() ? 1 : 0);
-    grid.setCol(1);
     return summary;
 }
 

@@ -121,11 +121,14 @@ void MDIForm1::showReportWindow()
             return;
         QMdiSubWindow *sub = m_mdiArea->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        // A report window that deletes itself takes its frame with it.
-        QPointer<QMdiSubWindow> guard(sub);
-        connect(window, &QObject::destroyed, sub, [guard] {
-            if (guard)
-                guard->deleteLater();
+        // A report window that deletes itself takes its frame with it.  The
+        // frame deletes the window among its children too; it is then half
+        // destroyed (no longer a QMdiSubWindow) and is neither cast nor
+        // touched.
+        QPointer<QObject> frame(sub);
+        connect(window, &QObject::destroyed, sub, [frame] {
+            if (QObject *standing = frame.data(); standing && qobject_cast<QMdiSubWindow *>(standing))
+                standing->deleteLater();
         });
         m_reportWindow = sub;
     }

@@ -6,15 +6,11 @@
 #include "core/common/Twips.h"
 #include "core/report/GridClick.h"
 #include "core/grid/GridModel.h"
-#include "gui/widgets/GridView.h"
 #include "core/grid/ReportColumns.h"
 #include "gui/report/frmOrvanta.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QLabel>
-#include <QPushButton>
-#include <QTreeWidget>
 
 #include <cmath>
 #include <exception>
@@ -33,15 +29,6 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// A widget's rectangle in the coordinates of the window.
-QRect rectInWindow(const QWidget *widget, const QWidget *window)
-{
-    const QWidget *parent = widget->parentWidget();
-    if (!parent || parent == window)
-        return widget->geometry();
-    return QRect(parent->mapTo(window, widget->pos()), widget->size());
-}
-
 } // namespace
 
 DrillDown::DrillDown(frmOrvanta &window) : QObject(&window), m_window(window)
@@ -49,10 +36,6 @@ DrillDown::DrillDown(frmOrvanta &window) : QObject(&window), m_window(window)
     connect(&window, &frmOrvanta::reportGridClicked, this, &DrillDown::reportGridClick);
     connect(&window, &frmOrvanta::detailButtonClicked, this, &DrillDown::detailButtonClick);
     connect(&window, &frmOrvanta::detailGridClicked, this, &DrillDown::detailGridClick);
-    // A new run rebuilds the report under the button: it no longer stands
-    // over the amount it was offered for.
-    connect(window.treeView(), &QTreeWidget::itemClicked, window.btnB(), &QWidget::hide);
-    connect(window.statisticsButton(), &QPushButton::clicked, window.btnB(), &QWidget::hide);
 }
 
 DrillDown *attachDrillDown(frmOrvanta &window)
@@ -68,71 +51,38 @@ int DrillDown::textWidth(const QString &text) const
 
 void DrillDown::reportGridClick(int row, int col)
 {
-    m_window.picture5()->hide();
+    m_window.closeDetailPanel();
     const DetailButtonDecision decision = kestrova::reportGridClick(m_window.reportGrid(), row, col);
-    if (!decision.tag.isEmpty()) {
-        m_buttonTag = decision.tag;
-        m_window.btnB()->setProperty("Tag", m_buttonTag);
-    }
-    QPushButton *button = m_window.btnB();
     switch (decision.action) {
     case DetailButtonDecision::Action::Keep:
         break;
     case DetailButtonDecision::Action::Hide:
-        button->hide();
+        m_window.withdrawDetailButton();
         break;
-    case DetailButtonDecision::Action::ShowAtCell: {
-        // The button belongs to the window, the grid to the right panel:
-        // the cell's place is offset by both.
-        GridView *view = m_window.reportGridView();
-        const QRect cell = view->cellRect(decision.row, decision.col);
-        const QRect grid = rectInWindow(view, &m_window);
-        button->setGeometry(grid.left() + cell.left(), grid.top() + cell.top(), button->width(), cell.height());
-        m_offeredAccount = m_window.reportGrid().TextMatrix(decision.row, ReportColumn::AccountCode);
-        button->show();
-        button->raise();
+    case DetailButtonDecision::Action::ShowAtCell:
+        m_window.offerDetailButton(decision.row, decision.col);
         break;
-    }
     }
 }
 
-void DrillDown::detailButtonClick()
+void DrillDown::detailButtonClick(int row, int col)
 {
-    // The account of the report's current row, which is the clicked row.
+    const bool yearToDate = col == ReportColumn::YearToDate;
+    if (row < 1 || (!yearToDate && col != ReportColumn::Monthly))
+        return;
     GridModel &report = m_window.reportGrid();
     DetailAccount account;
-    bool current = false;
     try {
-        const int r = report.Row();
-        account = {report.TextMatrix(r, ReportColumn::AccountCode), report.TextMatrix(r, ReportColumn::AccountName),
-                   m_window.label2Tag(), report.TextMatrix(r, ReportColumn::Remark)};
-        current = r >= 1 && account.code == m_offeredAccount;
+        account = {report.TextMatrix(row, ReportColumn::AccountCode), report.TextMatrix(row, ReportColumn::AccountName),
+                   m_window.shownReport().deptCode, report.TextMatrix(row, ReportColumn::Remark)};
     } catch (const std::exception &) {
+        return; // not a row of the report
     }
-    m_window.btnB()->hide();
-    if (!current)
-        return; // the report was rebuilt since the button was offered: nothing of it to list
-
-    QWidget *panel = m_window.picture5();
-    GridView *detailView = m_window.detailGridView();
-    GridModel &detail = m_window.detailGrid();
-    const qreal dpi = m_window.logicalDpiX();
-    panel->setGeometry(rectInWindow(m_window.picture3(), &m_window));
-    QLabel *close = m_window.closeIcon();
-    close->move(panel->width() - twipsToPixels(600, dpi), close->y());
-    detailView->resize(panel->width() - twipsToPixels(100, dpi),
-                       panel->height() - detailView->y() - twipsToPixels(90, dpi));
-    detail.setRows(1);
-    panel->show();
-    panel->raise();
-
-    const bool yearToDate = m_buttonTag == QLatin1String("5");
-    if (!yearToDate && m_buttonTag != QLatin1String("4"))
-        return;
-    m_window.detailTitle()->setText(yearToDate ? QStringLiteral("执行数年度累计明细") : QStringLiteral("执行数月度明细"));
+    m_window.openDetailPanel(yearToDate ? QStringLiteral("执行数年度累计明细") : QStringLiteral("执行数月度明细"));
 
     const ReportPeriod period{m_window.reportYear(), m_window.reportMonth()};
     const TextWidthFunction width = [this](const QString &text) { return textWidth(text); };
+    GridModel &detail = m_window.detailGrid();
     QString failure;
     {
         WaitCursor wait;
@@ -140,7 +90,7 @@ void DrillDown::detailButtonClick()
             const auto line = yearToDate ? 累计执行明细(detail, m_window.database(), period, account, width)
                                          : 月度执行明细(detail, m_window.database(), period, account, width);
             if (line)
-                m_window.label3()->setText(*line);
+                m_window.setDetailFormulaLine(*line);
         } catch (const DbError &e) {
             failure = e.description();
         } catch (const std::exception &e) {

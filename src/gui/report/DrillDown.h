@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/listing/DetailListing.h"
-
 #include <QObject>
 #include <QString>
 
@@ -11,19 +9,18 @@ class frmOrvanta;
 
 // The drill-down of the report window: the click on the report grid (marks,
 // formula rows, the detail button), the detail button that opens the detail
-// panel with the listing behind the clicked amount, and the click on the
-// detail grid.  It lives as long as the window and only reacts to its signals.
+// panel with the listing behind the amount it was offered for, and the click
+// on the detail grid.  It lives as long as the window and only reacts to its
+// signals, through the window's operations.
 class DrillDown : public QObject {
     Q_OBJECT
 public:
     explicit DrillDown(frmOrvanta &window);
 
-    // The amount column the detail button was last offered for: "4" or "5".
-    QString buttonTag() const { return m_buttonTag; }
-
     // The three reactions, public so that tests can drive them directly.
     void reportGridClick(int row, int col);
-    void detailButtonClick();
+    // (row, col): the cell of the report grid the button was offered for.
+    void detailButtonClick(int row, int col);
     void detailGridClick(int row, int col);
 
     // Width of a text in the window's font, in twips.
@@ -31,8 +28,6 @@ public:
 
 private:
     frmOrvanta &m_window;
-    QString m_buttonTag;
-    QString m_offeredAccount; // account code of the row the button was laid over
 };
 
 // Connects a drill-down to the window; the window owns it.

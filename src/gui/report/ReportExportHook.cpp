@@ -39,7 +39,7 @@ void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName)
     }
     // The period is what the choices show now, not necessarily the run's.
     m_export->setTag(exportPeriodLine(m_window.reportYear(), m_window.reportMonth()));
-    m_export->Config(grid, tableName, m_window.label2Caption());
+    m_export->Config(grid, tableName, m_window.shownReport().title());
     m_export->show();
     m_export->raise();
     m_export->activateWindow();

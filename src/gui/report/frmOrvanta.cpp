@@ -48,7 +48,10 @@ private:
 // Shows the progress of a run on the window's controls.
 class ReportWindowObserver : public StatisticsObserver {
 public:
-    ReportWindowObserver(frmOrvanta &w, int nodeIndex) : m_w(w), m_nodeIndex(nodeIndex) {}
+    ReportWindowObserver(frmOrvanta &w, int nodeIndex, const ReportPeriod &period)
+        : m_w(w), m_nodeIndex(nodeIndex), m_period(period)
+    {
+    }
 
     void statusText(const QString &text) override
     {
@@ -58,29 +61,28 @@ public:
     }
     void resetNodeColours() override
     {
-        const QBrush normal = m_w.m_tree->palette().brush(QPalette::Base);
+        const QBrush normal = m_w.m_departmentTree->palette().brush(QPalette::Base);
         for (QTreeWidgetItem *item : std::as_const(m_w.m_nodeItems))
             item->setBackground(0, normal);
     }
     void departmentCleared() override
     {
-        m_w.m_label2->setText(QString());
-        m_w.m_label2Tag.clear();
-        m_w.m_picture3Tag.clear();
+        m_w.m_shown = ShownReport{};
+        m_w.m_heading->setText(QString());
     }
     void departmentChosen(const ReportTarget &target) override
     {
         if (QTreeWidgetItem *item = m_w.nodeItem(m_nodeIndex))
             item->setBackground(0, QColor(0, 192, 192));
-        m_w.m_label2->setText(QStringLiteral("部门：") + target.deptName);
-        m_w.m_label2Tag = target.deptCode;
-        m_w.m_picture3Tag = target.deptName;
-        m_w.m_command3Tag = QString::number(m_nodeIndex);
+        m_w.m_shown = ShownReport{target.deptCode, target.deptName, m_period, QString(), ReportRunState::Running};
+        m_w.m_heading->setText(m_w.m_shown.title());
+        m_w.m_lastRunNode = m_nodeIndex;
     }
 
 private:
     frmOrvanta &m_w;
     int m_nodeIndex;
+    ReportPeriod m_period;
 };
 
 frmOrvanta::frmOrvanta(const UserContext &user, Database &db, Messenger &messenger, QWidget *parent, QDate today)
@@ -97,22 +99,8 @@ frmOrvanta::frmOrvanta(const UserContext &user, Database &db, Messenger &messeng
     buildLeftPanel();
     buildRightPanel();
     buildDetailPanel();
+    buildDetailButton();
     buildStatusBar();
-
-    m_btnB = new QPushButton(this);
-    m_btnB->setObjectName(QStringLiteral("btnB"));
-    m_btnB->resize(px(200), px(375));
-    // No caption, as designed; the magnifier and the tip say what it does.
-    m_btnB->setIcon(detailButtonIcon());
-    m_btnB->setIconSize(QSize(10, 10));
-    m_btnB->setToolTip(QStringLiteral("查看明细"));
-    m_btnB->hide();
-    connect(m_btnB, &QPushButton::clicked, this, &frmOrvanta::detailButtonClicked);
-    // The button stands over the cell it was offered for; once the grid
-    // scrolls it would stand over another amount, so it goes (a click on the
-    // amount offers it again).
-    connect(m_gridView1->verticalScrollBar(), &QScrollBar::valueChanged, m_btnB, &QWidget::hide);
-    connect(m_gridView1->horizontalScrollBar(), &QScrollBar::valueChanged, m_btnB, &QWidget::hide);
 
     // Load, in the designed order.
     m_statusPanels[1]->setText(m_user.EmployeeName);
@@ -120,7 +108,7 @@ frmOrvanta::frmOrvanta(const UserContext &user, Database &db, Messenger &messeng
     报表表格初始化(*m_reportGrid);
     明细表格初始化(*m_detailGrid);
     统计年月初始化(today);
-    m_label2->setText(QString());
+    m_heading->setText(QString());
     部门树加载();
     layoutWindow();
 }
@@ -139,132 +127,150 @@ double frmOrvanta::tw(int pixels) const
 
 void frmOrvanta::buildLeftPanel()
 {
-    m_picture2 = new QWidget(this);
-    m_picture2->setObjectName(QStringLiteral("Picture2"));
-    m_picture2->setAutoFillBackground(true);
-    QPalette pal = m_picture2->palette();
+    m_leftPanel = new QWidget(this);
+    m_leftPanel->setObjectName(QStringLiteral("Picture2"));
+    m_leftPanel->setAutoFillBackground(true);
+    QPalette pal = m_leftPanel->palette();
     pal.setColor(QPalette::Window, QColor(255, 224, 192));
-    m_picture2->setPalette(pal);
-    m_picture2->setGeometry(0, 0, px(3870), px(10635));
-    m_picture2->installEventFilter(this);
+    m_leftPanel->setPalette(pal);
+    m_leftPanel->setGeometry(0, 0, px(3870), px(10635));
+    m_leftPanel->installEventFilter(this);
 
-    m_treeCaption = new QLabel(QStringLiteral("部门列表"), m_picture2);
+    m_treeCaption = new QLabel(QStringLiteral("部门列表"), m_leftPanel);
     m_treeCaption->setFont(designFont(QStringLiteral("微软雅黑"), 10.5));
     m_treeCaption->setGeometry(px(90), px(-30), px(840), px(270) + px(60));
 
-    m_tree = new QTreeWidget(m_picture2);
-    m_tree->setObjectName(QStringLiteral("TreeView1"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setColumnCount(1);
-    m_tree->setGeometry(px(30), px(420), px(3810), px(8715));
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {
+    m_departmentTree = new QTreeWidget(m_leftPanel);
+    m_departmentTree->setObjectName(QStringLiteral("TreeView1"));
+    m_departmentTree->setHeaderHidden(true);
+    m_departmentTree->setColumnCount(1);
+    m_departmentTree->setGeometry(px(30), px(420), px(3810), px(8715));
+    connect(m_departmentTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {
         const int i = int(m_nodeItems.indexOf(item));
         if (i >= 0)
             runStatisticsForNode(i + 1);
     });
 
-    m_picture1 = new QFrame(m_picture2);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    m_picture1->setGeometry(px(30), px(9180), px(3795), px(1395));
+    m_conditionsPanel = new QFrame(m_leftPanel);
+    m_conditionsPanel->setObjectName(QStringLiteral("Picture1"));
+    m_conditionsPanel->setGeometry(px(30), px(9180), px(3795), px(1395));
     auto label = [this](const QString &text, int l, int t, int w, int h) {
-        auto *lab = new QLabel(text, m_picture1);
+        auto *lab = new QLabel(text, m_conditionsPanel);
         lab->setGeometry(px(l), px(t), px(w), px(h));
         return lab;
     };
     label(QStringLiteral("统计条件"), 60, 0, 720, 255);
     label(QStringLiteral("报表年度"), 60, 405, 720, 255);
     label(QStringLiteral("报表月份"), 2100, 405, 720, 255);
-    m_combo1 = new QComboBox(m_picture1);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setGeometry(px(810), px(360), px(1185), m_combo1->sizeHint().height());
-    m_combo2 = new QComboBox(m_picture1);
-    m_combo2->setObjectName(QStringLiteral("Combo2"));
-    m_combo2->setGeometry(px(2820), px(360), px(885), m_combo2->sizeHint().height());
+    m_yearChoice = new QComboBox(m_conditionsPanel);
+    m_yearChoice->setObjectName(QStringLiteral("Combo1"));
+    m_yearChoice->setGeometry(px(810), px(360), px(1185), m_yearChoice->sizeHint().height());
+    m_monthChoice = new QComboBox(m_conditionsPanel);
+    m_monthChoice->setObjectName(QStringLiteral("Combo2"));
+    m_monthChoice->setGeometry(px(2820), px(360), px(885), m_monthChoice->sizeHint().height());
 
-    m_command3 = new QPushButton(QStringLiteral("报表统计"), m_picture1);
-    m_command3->setObjectName(QStringLiteral("Command3"));
-    m_command3->setGeometry(px(90), px(900), px(1065), px(345));
-    m_command2 = new QPushButton(QStringLiteral("导出Excel"), m_picture1);
-    m_command2->setObjectName(QStringLiteral("Command2"));
-    m_command2->setGeometry(px(1230), px(900), px(1215), px(345));
-    m_command4 = new QPushButton(QStringLiteral("退出"), m_picture1);
-    m_command4->setObjectName(QStringLiteral("Command4"));
-    m_command4->setGeometry(px(2460), px(900), px(1215), px(345));
-    connect(m_command3, &QPushButton::clicked, this, &frmOrvanta::reportStatistics);
-    connect(m_command2, &QPushButton::clicked, this, &frmOrvanta::exportReportClicked);
-    connect(m_command4, &QPushButton::clicked, this, &frmOrvanta::closeWindow);
+    m_statisticsButton = new QPushButton(QStringLiteral("报表统计"), m_conditionsPanel);
+    m_statisticsButton->setObjectName(QStringLiteral("Command3"));
+    m_statisticsButton->setGeometry(px(90), px(900), px(1065), px(345));
+    m_exportReportButton = new QPushButton(QStringLiteral("导出Excel"), m_conditionsPanel);
+    m_exportReportButton->setObjectName(QStringLiteral("Command2"));
+    m_exportReportButton->setGeometry(px(1230), px(900), px(1215), px(345));
+    m_exitButton = new QPushButton(QStringLiteral("退出"), m_conditionsPanel);
+    m_exitButton->setObjectName(QStringLiteral("Command4"));
+    m_exitButton->setGeometry(px(2460), px(900), px(1215), px(345));
+    connect(m_statisticsButton, &QPushButton::clicked, this, &frmOrvanta::reportStatistics);
+    connect(m_exportReportButton, &QPushButton::clicked, this, &frmOrvanta::exportReportClicked);
+    connect(m_exitButton, &QPushButton::clicked, this, &frmOrvanta::closeWindow);
 }
 
 void frmOrvanta::buildRightPanel()
 {
-    m_picture3 = new QWidget(this);
-    m_picture3->setObjectName(QStringLiteral("Picture3"));
-    m_picture3->setFont(designFont(QStringLiteral("宋体"), 9));
-    m_picture3->setGeometry(px(3900), 0, px(12660), px(9135));
+    m_rightPanel = new QWidget(this);
+    m_rightPanel->setObjectName(QStringLiteral("Picture3"));
+    m_rightPanel->setFont(designFont(QStringLiteral("宋体"), 9));
+    m_rightPanel->setGeometry(px(3900), 0, px(12660), px(9135));
 
-    m_title = new QLabel(QStringLiteral("部门月度Orvanta"), m_picture3);
-    m_title->setFont(designFont(QStringLiteral("微软雅黑"), 12, true));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setGeometry(px(6015), px(90), qMax(px(2160), m_title->sizeHint().width()), px(330));
+    m_reportTitle = new QLabel(QStringLiteral("部门月度Orvanta"), m_rightPanel);
+    m_reportTitle->setFont(designFont(QStringLiteral("微软雅黑"), 12, true));
+    m_reportTitle->setAlignment(Qt::AlignCenter);
+    m_reportTitle->setGeometry(px(6015), px(90), qMax(px(2160), m_reportTitle->sizeHint().width()), px(330));
 
-    m_label2 = new QLabel(m_picture3);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setFont(designFont(QStringLiteral("微软雅黑"), 10.5));
-    m_label2->setGeometry(px(360), px(210), px(2370) * 3, px(300) + px(60));
+    m_heading = new QLabel(m_rightPanel);
+    m_heading->setObjectName(QStringLiteral("Label2"));
+    m_heading->setFont(designFont(QStringLiteral("微软雅黑"), 10.5));
+    m_heading->setGeometry(px(360), px(210), px(2370) * 3, px(300) + px(60));
 
-    m_gridView1 = new GridView(m_picture3);
-    m_gridView1->setModel(m_reportGrid);
-    m_gridView1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_gridView1->setGeometry(px(30), px(600), px(12165), px(6210));
-    connect(m_gridView1, &GridView::cellClicked, this, &frmOrvanta::reportGridClicked);
+    m_reportView = new GridView(m_rightPanel);
+    m_reportView->setModel(m_reportGrid);
+    m_reportView->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_reportView->setGeometry(px(30), px(600), px(12165), px(6210));
+    connect(m_reportView, &GridView::cellClicked, this, &frmOrvanta::reportGridClicked);
 }
 
 void frmOrvanta::buildDetailPanel()
 {
-    m_picture5 = new QFrame(this);
-    m_picture5->setObjectName(QStringLiteral("Picture5"));
-    m_picture5->setFrameShape(QFrame::Box);
-    m_picture5->setAutoFillBackground(true);
-    m_picture5->setGeometry(px(3480), px(4020), px(DetailPanelDesignWidth), px(8460));
-    m_picture5->installEventFilter(this);
+    m_detailPanel = new QFrame(this);
+    m_detailPanel->setObjectName(QStringLiteral("Picture5"));
+    m_detailPanel->setFrameShape(QFrame::Box);
+    m_detailPanel->setAutoFillBackground(true);
+    m_detailPanel->setGeometry(px(3480), px(4020), px(DetailPanelDesignWidth), px(8460));
+    m_detailPanel->installEventFilter(this);
 
-    m_titleStrip = new QLabel(m_picture5);
-    m_titleStrip->setPixmap(detailTitleStrip());
-    m_titleStrip->setObjectName(QStringLiteral("TitleStrip"));
-    m_titleStrip->setScaledContents(true); // a vertical gradient: stretching it sideways changes nothing
-    m_titleStrip->setGeometry(0, 0, 1365, 26);
-    m_titleStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_detailTitleStrip = new QLabel(m_detailPanel);
+    m_detailTitleStrip->setPixmap(detailTitleStrip());
+    m_detailTitleStrip->setObjectName(QStringLiteral("TitleStrip"));
+    m_detailTitleStrip->setScaledContents(true); // a vertical gradient: stretching it sideways changes nothing
+    m_detailTitleStrip->setGeometry(0, 0, 1365, 26);
+    m_detailTitleStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_detailTitle = new QLabel(QStringLiteral("执行数月度明细"), m_picture5);
+    m_detailTitle = new QLabel(QStringLiteral("执行数月度明细"), m_detailPanel);
     m_detailTitle->setObjectName(QStringLiteral("Label1_5"));
     m_detailTitle->setGeometry(px(90), px(60), px(1260) * 2, px(255));
     m_detailTitle->setStyleSheet(QStringLiteral("color: white;"));
     m_detailTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_closeIcon = new QLabel(m_picture5);
-    m_closeIcon->setObjectName(QStringLiteral("Image1_0"));
-    m_closeIcon->setPixmap(detailCloseIcon());
-    m_closeIcon->setGeometry(px(14220), px(90), px(465), px(255));
-    m_closeIcon->setCursor(Qt::PointingHandCursor);
-    m_closeIcon->installEventFilter(this);
+    m_detailCloseIcon = new QLabel(m_detailPanel);
+    m_detailCloseIcon->setObjectName(QStringLiteral("Image1_0"));
+    m_detailCloseIcon->setPixmap(detailCloseIcon());
+    m_detailCloseIcon->setGeometry(px(14220), px(90), px(465), px(255));
+    m_detailCloseIcon->setCursor(Qt::PointingHandCursor);
+    m_detailCloseIcon->installEventFilter(this);
 
-    m_label3 = new QLabel(QStringLiteral("月度执行数计算公式"), m_picture5);
-    m_label3->setObjectName(QStringLiteral("Label3"));
-    m_label3->setGeometry(px(75), px(435), px(13500) - px(150), px(255));
-    m_label3->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_detailFormulaLine = new QLabel(QStringLiteral("月度执行数计算公式"), m_detailPanel);
+    m_detailFormulaLine->setObjectName(QStringLiteral("Label3"));
+    m_detailFormulaLine->setGeometry(px(75), px(435), px(13500) - px(150), px(255));
+    m_detailFormulaLine->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_command1 = new QPushButton(QStringLiteral("导出Excel"), m_picture5);
-    m_command1->setObjectName(QStringLiteral("Command1"));
-    m_command1->setGeometry(px(13500), px(420), px(1215), px(315));
-    connect(m_command1, &QPushButton::clicked, this, &frmOrvanta::exportDetailClicked);
+    m_exportDetailButton = new QPushButton(QStringLiteral("导出Excel"), m_detailPanel);
+    m_exportDetailButton->setObjectName(QStringLiteral("Command1"));
+    m_exportDetailButton->setGeometry(px(13500), px(420), px(1215), px(315));
+    connect(m_exportDetailButton, &QPushButton::clicked, this, &frmOrvanta::exportDetailClicked);
 
-    m_gridView2 = new GridView(m_picture5);
-    m_gridView2->setModel(m_detailGrid);
-    m_gridView2->setObjectName(QStringLiteral("MSFlexGrid2"));
-    m_gridView2->setGeometry(px(30), px(765), px(14685), px(7605));
-    connect(m_gridView2, &GridView::cellClicked, this, &frmOrvanta::detailGridClicked);
+    m_detailView = new GridView(m_detailPanel);
+    m_detailView->setModel(m_detailGrid);
+    m_detailView->setObjectName(QStringLiteral("MSFlexGrid2"));
+    m_detailView->setGeometry(px(30), px(765), px(14685), px(7605));
+    connect(m_detailView, &GridView::cellClicked, this, &frmOrvanta::detailGridClicked);
 
-    m_picture5->hide();
+    m_detailPanel->hide();
+}
+
+void frmOrvanta::buildDetailButton()
+{
+    m_detailButton = new QPushButton(this);
+    m_detailButton->setObjectName(QStringLiteral("btnB"));
+    m_detailButton->resize(px(200), px(375));
+    // No caption, as designed; the magnifier and the tip say what it does.
+    m_detailButton->setIcon(detailButtonIcon());
+    m_detailButton->setIconSize(QSize(10, 10));
+    m_detailButton->setToolTip(QStringLiteral("查看明细"));
+    m_detailButton->hide();
+    connect(m_detailButton, &QPushButton::clicked, this, &frmOrvanta::pressDetailButton);
+    // The button stands over the cell it was offered for; once the grid
+    // scrolls it would stand over another amount, so it goes (a click on the
+    // amount offers it again).
+    connect(m_reportView->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmOrvanta::withdrawDetailButton);
+    connect(m_reportView->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frmOrvanta::withdrawDetailButton);
 }
 
 void frmOrvanta::buildStatusBar()
@@ -299,18 +305,18 @@ void frmOrvanta::updateClock()
 void frmOrvanta::统计年月初始化(QDate today)
 {
     for (int year = 2000; year <= 2079; ++year)
-        m_combo1->addItem(QString::number(year));
+        m_yearChoice->addItem(QString::number(year));
     // A year outside the list falls back to the nearest listed year.
     const int year = qBound(2000, today.year(), 2079);
-    m_combo1->setCurrentText(QString::number(year));
+    m_yearChoice->setCurrentText(QString::number(year));
     for (int month = 1; month <= 12; ++month)
-        m_combo2->addItem(QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
-    m_combo2->setCurrentText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
+        m_monthChoice->addItem(QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
+    m_monthChoice->setCurrentText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
 }
 
 void frmOrvanta::部门树加载()
 {
-    m_tree->clear();
+    m_departmentTree->clear();
     m_nodeItems.clear();
     try {
         m_nodes = kestrova::部门树加载(readDepartmentList(m_db, m_user.HasSpecialAudit, m_user.DeptCode),
@@ -321,7 +327,7 @@ void frmOrvanta::部门树加载()
                            MessageIcon::Information);
     }
     for (const DeptNode &node : std::as_const(m_nodes)) {
-        QTreeWidgetItem *item = node.parentIndex < 0 ? new QTreeWidgetItem(m_tree)
+        QTreeWidgetItem *item = node.parentIndex < 0 ? new QTreeWidgetItem(m_departmentTree)
                                                      : new QTreeWidgetItem(m_nodeItems.at(node.parentIndex));
         item->setText(0, node.text);
         item->setIcon(0, departmentNodeIcon(node.image));
@@ -339,17 +345,17 @@ QTreeWidgetItem *frmOrvanta::nodeItem(int index) const
 
 QString frmOrvanta::reportYear() const
 {
-    return m_combo1->currentText();
+    return m_yearChoice->currentText();
 }
 
 QString frmOrvanta::reportMonth() const
 {
-    return m_combo2->currentText();
+    return m_monthChoice->currentText();
 }
 
-QString frmOrvanta::label2Caption() const
+QString frmOrvanta::headingText() const
 {
-    return m_label2->text();
+    return m_heading->text();
 }
 
 QString frmOrvanta::statusText(int panel) const
@@ -362,24 +368,98 @@ QString frmOrvanta::金额计算(const QString &formula, int column)
     return kestrova::金额计算(*m_reportGrid, formula, column);
 }
 
+namespace {
+
+ReportRunState runStateOf(RunOutcome outcome)
+{
+    switch (outcome) {
+    case RunOutcome::Completed:
+        return ReportRunState::Completed;
+    case RunOutcome::NoPlan:
+    case RunOutcome::PlanUnderReview:
+        return ReportRunState::Stopped;
+    case RunOutcome::Failed:
+        return ReportRunState::Failed;
+    case RunOutcome::HasSubDepartments:
+    case RunOutcome::UnknownDepartment:
+        break;
+    }
+    return ReportRunState::NotRun;
+}
+
+} // namespace
+
 void frmOrvanta::runStatisticsForNode(int index)
 {
     if (index < 1 || index > m_nodes.size())
         return;
     const DeptNode &node = m_nodes.at(index - 1);
+    // The run rebuilds the report under the button and the listing.
+    withdrawDetailButton();
     WaitCursor wait(this);
-    ReportWindowObserver observer(*this, index);
-    runStatistics(m_db, *m_reportGrid, m_messenger, ReportTarget{node.code, node.name, node.hasChildren},
-                  ReportPeriod{reportYear(), reportMonth()}, observer);
+    const ReportPeriod period{reportYear(), reportMonth()};
+    ReportWindowObserver observer(*this, index, period);
+    const RunResult result = runStatistics(m_db, *m_reportGrid, m_messenger,
+                                           ReportTarget{node.code, node.name, node.hasChildren}, period, observer);
+    if (m_shown.hasDepartment()) {
+        m_shown.plan = result.planNumber;
+        m_shown.state = runStateOf(result.outcome);
+    }
 }
 
 void frmOrvanta::reportStatistics()
 {
-    if (label2Caption().isEmpty()) {
+    if (!m_shown.hasDepartment()) {
         m_messenger.inform(QStringLiteral("请选择报表统计部门！"), QStringLiteral("系统提示"), MessageIcon::Information);
         return;
     }
-    runStatisticsForNode(m_command3Tag.toInt());
+    runStatisticsForNode(m_lastRunNode);
+}
+
+void frmOrvanta::offerDetailButton(int row, int col)
+{
+    // The button belongs to the window, the grid to the right panel: the
+    // cell's place is offset by both.
+    const QRect cell = m_reportView->cellRect(row, col);
+    const QPoint grid = m_reportView->mapTo(this, QPoint(0, 0));
+    m_detailButton->setGeometry(grid.x() + cell.left(), grid.y() + cell.top(), m_detailButton->width(),
+                                cell.height());
+    m_offeredCell = QPoint(col, row);
+    m_detailButton->show();
+    m_detailButton->raise();
+}
+
+void frmOrvanta::withdrawDetailButton()
+{
+    m_detailButton->hide();
+    m_offeredCell = QPoint(-1, -1);
+}
+
+void frmOrvanta::pressDetailButton()
+{
+    const QPoint cell = m_offeredCell;
+    withdrawDetailButton();
+    if (cell.y() >= 1)
+        Q_EMIT detailButtonClicked(cell.y(), cell.x());
+}
+
+void frmOrvanta::openDetailPanel(const QString &title)
+{
+    m_detailPanel->setGeometry(QRect(m_rightPanel->pos(), m_rightPanel->size()));
+    m_detailTitle->setText(title);
+    m_detailGrid->setRows(1);
+    m_detailPanel->show();
+    m_detailPanel->raise();
+}
+
+void frmOrvanta::closeDetailPanel()
+{
+    m_detailPanel->hide();
+}
+
+void frmOrvanta::setDetailFormulaLine(const QString &text)
+{
+    m_detailFormulaLine->setText(text);
 }
 
 void frmOrvanta::closeWindow()
@@ -400,33 +480,33 @@ void frmOrvanta::layoutWindow()
 {
     if (!m_statusBar)
         return;
-    m_btnB->hide(); // the grid moves under it, see the scroll bars above
+    withdrawDetailButton(); // the grid moves under it, see the scroll bars above
     const int statusHeight = px(StatusBarHeight);
     m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
 
     // Each step stands alone: one whose size would be negative is skipped.
     if (const int h = height() - statusHeight; h >= 0)
-        m_picture2->resize(m_picture2->width(), h);
-    m_picture3->move(m_picture3->x(), 0);
-    m_picture3->move(m_picture2->width(), m_picture3->y());
+        m_leftPanel->resize(m_leftPanel->width(), h);
+    m_rightPanel->move(m_rightPanel->x(), 0);
+    m_rightPanel->move(m_leftPanel->width(), m_rightPanel->y());
     if (const int h = height() - statusHeight - px(100); h >= 0)
-        m_picture3->resize(m_picture3->width(), h);
-    if (const int w = width() - m_picture2->width(); w >= 0)
-        m_picture3->resize(w, m_picture3->height());
-    m_title->move((m_picture3->width() - m_title->width()) / 2, m_title->y());
-    if (const int w = m_picture3->width() - m_gridView1->x() - px(60); w >= 0)
-        m_gridView1->resize(w, m_gridView1->height());
-    if (const int h = m_picture3->height() - m_gridView1->y() - px(20); h >= 0)
-        m_gridView1->resize(m_gridView1->width(), h);
+        m_rightPanel->resize(m_rightPanel->width(), h);
+    if (const int w = width() - m_leftPanel->width(); w >= 0)
+        m_rightPanel->resize(w, m_rightPanel->height());
+    m_reportTitle->move((m_rightPanel->width() - m_reportTitle->width()) / 2, m_reportTitle->y());
+    if (const int w = m_rightPanel->width() - m_reportView->x() - px(60); w >= 0)
+        m_reportView->resize(w, m_reportView->height());
+    if (const int h = m_rightPanel->height() - m_reportView->y() - px(20); h >= 0)
+        m_reportView->resize(m_reportView->width(), h);
     layoutLeftPanel();
 }
 
 void frmOrvanta::layoutLeftPanel()
 {
-    if (const int h = m_picture2->height() - m_picture1->height() - m_tree->y() - px(40); h >= 0)
-        m_tree->resize(m_tree->width(), h);
-    m_picture1->move(m_picture1->x(), m_tree->y() + m_tree->height() + px(10));
-    m_picture1->move(m_tree->x(), m_picture1->y());
+    if (const int h = m_leftPanel->height() - m_conditionsPanel->height() - m_departmentTree->y() - px(40); h >= 0)
+        m_departmentTree->resize(m_departmentTree->width(), h);
+    m_conditionsPanel->move(m_conditionsPanel->x(), m_departmentTree->y() + m_departmentTree->height() + px(10));
+    m_conditionsPanel->move(m_departmentTree->x(), m_conditionsPanel->y());
 }
 
 void frmOrvanta::showEvent(QShowEvent *event)
@@ -446,52 +526,61 @@ void frmOrvanta::showEvent(QShowEvent *event)
     }
 }
 
-// The detail button lays the panel over the right panel, which is narrower
-// than the panel's design on a small screen and wider on a large one.  The
-// export button keeps its designed distance from the right edge (instead of
-// sliding out of reach), the formula line stops short of it, and the title
-// strip spans the whole top.
+// The panel is laid over the right panel, which is narrower than the panel's
+// design on a small screen and wider on a large one.  The close icon and the
+// export button keep their designed distance from the right edge (instead of
+// sliding out of reach), the formula line stops short of the button, the
+// listing fills the rest and the title strip spans the whole top.
 void frmOrvanta::layoutDetailPanel()
 {
-    if (!m_titleStrip || !m_label3 || !m_command1)
+    if (!m_detailView)
         return; // still being built
-    const int width = m_picture5->width();
-    m_titleStrip->resize(qMax(1365, width), m_titleStrip->height());
-    m_command1->move(width - px(DetailPanelDesignWidth - 13500), m_command1->y());
-    if (const int w = m_command1->x() - m_label3->x() - px(75); w >= 0)
-        m_label3->resize(w, m_label3->height());
+    const int width = m_detailPanel->width();
+    m_detailTitleStrip->resize(qMax(1365, width), m_detailTitleStrip->height());
+    m_detailCloseIcon->move(width - px(600), m_detailCloseIcon->y());
+    m_exportDetailButton->move(width - px(DetailPanelDesignWidth - 13500), m_exportDetailButton->y());
+    if (const int w = m_exportDetailButton->x() - m_detailFormulaLine->x() - px(75); w >= 0)
+        m_detailFormulaLine->resize(w, m_detailFormulaLine->height());
+    m_detailView->resize(width - px(100), m_detailPanel->height() - m_detailView->y() - px(90));
+}
+
+// Any mouse button on the panel takes it; it follows the pointer without
+// limit, also out of the window, until the button is released.
+bool frmOrvanta::dragDetailPanel(QEvent::Type type, const QMouseEvent &mouse)
+{
+    const double x = tw(qRound(mouse.position().x()));
+    const double y = tw(qRound(mouse.position().y()));
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        m_panelDrag = PanelDrag{true, int(x), int(y)};
+        return true;
+    case QEvent::MouseMove:
+        if (m_panelDrag.active)
+            m_detailPanel->move(m_detailPanel->x() + px(x - m_panelDrag.x), m_detailPanel->y() + px(y - m_panelDrag.y));
+        return true;
+    case QEvent::MouseButtonRelease:
+        m_panelDrag.active = false;
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool frmOrvanta::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_picture2 && event->type() == QEvent::Resize) {
+    const QEvent::Type type = event->type();
+    if (watched == m_leftPanel && type == QEvent::Resize) {
         layoutLeftPanel();
-    } else if (watched == m_picture5 && event->type() == QEvent::Resize) {
+    } else if (watched == m_detailPanel && type == QEvent::Resize) {
         layoutDetailPanel();
-    } else if (watched == m_closeIcon && event->type() == QEvent::MouseButtonPress) {
-        m_picture5->hide();
+    } else if (watched == m_detailCloseIcon && type == QEvent::MouseButtonPress) {
+        closeDetailPanel();
         return true;
-    } else if (watched == m_picture5) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            PanelDragX = int(tw(qRound(mouse->position().x())));
-            PanelDragY = int(tw(qRound(mouse->position().y())));
-            PanelDragging = true;
-            return true;
-        case QEvent::MouseMove:
-            if (PanelDragging) {
-                const int dx = px(tw(qRound(mouse->position().x())) - PanelDragX);
-                const int dy = px(tw(qRound(mouse->position().y())) - PanelDragY);
-                m_picture5->move(m_picture5->x() + dx, m_picture5->y() + dy);
-            }
-            return true;
-        case QEvent::MouseButtonRelease:
-            PanelDragging = false;
-            return true;
-        default:
-            break;
-        }
+    } else if (watched == m_detailPanel
+               && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
+        // Only these three are mouse events: the panel receives many others
+        // (child, layout, paint) that must not be read as one.
+        return dragDetailPanel(type, *static_cast<QMouseEvent *>(event));
     }
     return QWidget::eventFilter(watched, event);
 }

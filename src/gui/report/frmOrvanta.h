@@ -1,20 +1,24 @@
 #pragma once
 
-#include "core/report/DeptTree.h"
 #include "core/common/UserContext.h"
+#include "core/report/DeptTree.h"
+#include "core/report/ShownReport.h"
 
 #include <QDate>
+#include <QEvent>
+#include <QPoint>
 #include <QString>
 #include <QVector>
 #include <QWidget>
 
 class QComboBox;
+class QFrame;
 class QLabel;
+class QMouseEvent;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QFrame;
 
 namespace kestrova {
 
@@ -26,21 +30,11 @@ class Messenger;
 // The report window "月度Orvanta": department tree and conditions on the left,
 // the report grid on the right, a floating detail panel and a status bar.
 //
-// Attachment points for the drill-down and the export (they connect to the
-// window and never edit it):
-//   signals  reportGridClicked(row, col)   after the report view handled a click
-//            detailGridClicked(row, col)   after the detail view handled a click
-//            detailButtonClicked()         the small button btnB was pressed
-//            exportReportClicked()         "导出Excel" of the conditions panel (Command2)
-//            exportDetailClicked()         "导出Excel" of the detail panel (Command1)
-//   models   reportGrid() (MSFlexGrid1), detailGrid() (MSFlexGrid2)
-//   views    reportGridView(), detailGridView()
-//   widgets  picture3() (right panel), picture5() (detail panel), btnB(),
-//            detailTitle() (Label1(5)), label3(), label2Caption()/label2Tag()
-//   period   reportYear(), reportMonth() (the texts of Combo1 and Combo2 now)
-//   also     database(), messenger(), 金额计算(formula, column)
-// Clicking the report grid, the detail listing and the export are not done
-// here: the engineers of those parts react to the signals above.
+// The window owns its widgets and their layout.  The drill-down and the export
+// attach to it through its signals and the operations below, and read the
+// report it shows (shownReport()); none of them reaches into a widget.  Tests
+// find a control by its design name (objectName: "Command3", "MSFlexGrid1",
+// "Picture5", ...).
 class frmOrvanta : public QWidget {
     Q_OBJECT
 public:
@@ -48,56 +42,49 @@ public:
                QDate today = QDate::currentDate());
     ~frmOrvanta() override;
 
+    // What the two grids show.
     GridModel &reportGrid() { return *m_reportGrid; }
     GridModel &detailGrid() { return *m_detailGrid; }
-    GridView *reportGridView() const { return m_gridView1; }
-    GridView *detailGridView() const { return m_gridView2; }
-    QWidget *picture2() const { return m_picture2; }
-    QWidget *picture3() const { return m_picture3; }
-    QFrame *picture5() const { return m_picture5; }
-    QPushButton *btnB() const { return m_btnB; }
-    QLabel *detailTitle() const { return m_detailTitle; }
-    QLabel *label3() const { return m_label3; }
-    QLabel *closeIcon() const { return m_closeIcon; }
-    QTreeWidget *treeView() const { return m_tree; }
-    QComboBox *yearCombo() const { return m_combo1; }
-    QComboBox *monthCombo() const { return m_combo2; }
-    QPushButton *statisticsButton() const { return m_command3; }
-    QPushButton *exportReportButton() const { return m_command2; }
-    QPushButton *exitButton() const { return m_command4; }
-    QPushButton *exportDetailButton() const { return m_command1; }
+    // The department and period of the figures in the report grid.
+    const ShownReport &shownReport() const { return m_shown; }
 
+    // The period now chosen in 报表年度 and 报表月份 (texts "2026", "03").
     QString reportYear() const;
     QString reportMonth() const;
-    QString label2Caption() const;
-    QString label2Tag() const { return m_label2Tag; }
-    QString picture3Tag() const { return m_picture3Tag; }
-    QString command3Tag() const { return m_command3Tag; }
+    // The heading over the report grid (Label2).
+    QString headingText() const;
     // Text of status panel n (1..9).
     QString statusText(int panel) const;
 
     Database &database() { return m_db; }
     Messenger &messenger() { return m_messenger; }
     const QVector<DeptNode> &departmentNodes() const { return m_nodes; }
-    QTreeWidgetItem *nodeItem(int index) const; // 1-based, as the tree numbers its nodes
 
     // The window's public operation: a formula of the report for one amount column.
     QString 金额计算(const QString &formula, int column);
 
     // Runs the statistics for the tree node of that index (1-based).
     void runStatisticsForNode(int index);
-    // "报表统计": re-runs the remembered node with the year and month now chosen.
+    // "报表统计": re-runs the department of the last run with the year and month now chosen.
     void reportStatistics();
 
-    // Detail-panel dragging state (twips, relative to the panel).
-    bool PanelDragging = false;
-    int PanelDragX = 0;
-    int PanelDragY = 0;
+    // The detail button, laid over cell (row, col) of the report grid; when
+    // pressed it reports that cell (detailButtonClicked).  A new run or a
+    // moving grid withdraws it.
+    void offerDetailButton(int row, int col);
+    void withdrawDetailButton();
+    // Lays the detail panel over the right panel with an empty listing under
+    // the title, and shows it.
+    void openDetailPanel(const QString &title);
+    void closeDetailPanel();
+    // The line above the listing that says how its total is made.
+    void setDetailFormulaLine(const QString &text);
 
 Q_SIGNALS:
     void reportGridClicked(int row, int col);
     void detailGridClicked(int row, int col);
-    void detailButtonClicked();
+    // The detail button was pressed over cell (row, col) of the report grid.
+    void detailButtonClicked(int row, int col);
     void exportReportClicked();
     void exportDetailClicked();
 
@@ -111,14 +98,18 @@ private:
     void buildLeftPanel();
     void buildRightPanel();
     void buildDetailPanel();
+    void buildDetailButton();
     void buildStatusBar();
     void 统计年月初始化(QDate today);
     void 部门树加载();
     void layoutWindow();
     void layoutLeftPanel();
     void layoutDetailPanel();
+    bool dragDetailPanel(QEvent::Type type, const QMouseEvent &mouse);
+    void pressDetailButton();
     void updateClock();
     void closeWindow();
+    QTreeWidgetItem *nodeItem(int index) const; // 1-based, as the tree numbers its nodes
     int px(double twips) const;
     double tw(int pixels) const;
 
@@ -129,30 +120,35 @@ private:
     GridModel *m_reportGrid = nullptr;
     GridModel *m_detailGrid = nullptr;
 
-    QWidget *m_picture2 = nullptr;
+    // Left panel (Picture2): the department tree and the conditions (Picture1).
+    QWidget *m_leftPanel = nullptr;
     QLabel *m_treeCaption = nullptr;
-    QTreeWidget *m_tree = nullptr;
-    QWidget *m_picture1 = nullptr;
-    QComboBox *m_combo1 = nullptr;
-    QComboBox *m_combo2 = nullptr;
-    QPushButton *m_command3 = nullptr;
-    QPushButton *m_command2 = nullptr;
-    QPushButton *m_command4 = nullptr;
+    QTreeWidget *m_departmentTree = nullptr;
+    QWidget *m_conditionsPanel = nullptr;
+    QComboBox *m_yearChoice = nullptr;
+    QComboBox *m_monthChoice = nullptr;
+    QPushButton *m_statisticsButton = nullptr;
+    QPushButton *m_exportReportButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
 
-    QWidget *m_picture3 = nullptr;
-    QLabel *m_title = nullptr;
-    QLabel *m_label2 = nullptr;
-    GridView *m_gridView1 = nullptr;
+    // Right panel (Picture3): title, heading and the report grid.
+    QWidget *m_rightPanel = nullptr;
+    QLabel *m_reportTitle = nullptr;
+    QLabel *m_heading = nullptr;
+    GridView *m_reportView = nullptr;
 
-    QFrame *m_picture5 = nullptr;
-    QLabel *m_titleStrip = nullptr;
+    // Detail panel (Picture5).
+    QFrame *m_detailPanel = nullptr;
+    QLabel *m_detailTitleStrip = nullptr;
     QLabel *m_detailTitle = nullptr;
-    QLabel *m_closeIcon = nullptr;
-    QLabel *m_label3 = nullptr;
-    QPushButton *m_command1 = nullptr;
-    GridView *m_gridView2 = nullptr;
+    QLabel *m_detailCloseIcon = nullptr;
+    QLabel *m_detailFormulaLine = nullptr;
+    QPushButton *m_exportDetailButton = nullptr;
+    GridView *m_detailView = nullptr;
 
-    QPushButton *m_btnB = nullptr;
+    // The detail button (btnB) and the cell it stands over; row -1 while withdrawn.
+    QPushButton *m_detailButton = nullptr;
+    QPoint m_offeredCell{-1, -1}; // x = column, y = row
 
     QWidget *m_statusBar = nullptr;
     QVector<QLabel *> m_statusPanels;
@@ -160,9 +156,16 @@ private:
 
     QVector<DeptNode> m_nodes;
     QVector<QTreeWidgetItem *> m_nodeItems;
-    QString m_label2Tag;
-    QString m_picture3Tag;
-    QString m_command3Tag;
+    int m_lastRunNode = 0; // 1-based tree node of the last run, 0 before any
+    ShownReport m_shown;
+
+    // Dragging the detail panel: where the button went down, in twips of the panel.
+    struct PanelDrag {
+        bool active = false;
+        int x = 0;
+        int y = 0;
+    } m_panelDrag;
+
     QWidget *m_watchedSubWindow = nullptr;
 };
 

@@ -74,7 +74,7 @@ void GridLayoutTest::preparingAgainClearsTheReport()
     grid.setTextMatrix(2, ReportColumn::Monthly, QStringLiteral("12.00"));
     grid.setRow(2);
     grid.setCol(4);
-    grid.setCellBackColor(ReportColor::ClickedRowBack);
+    grid.setBackColorAt(2, 4, ReportColor::ClickedRowBack);
     grid.setRowHeight(3, ReportRowHidden);
     报表表格初始化(grid);
     QCOMPARE(grid.Rows(), 1);

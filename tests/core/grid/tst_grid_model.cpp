@@ -11,7 +11,7 @@ class GridModelTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void redrawOffCoalescesNotifications();
-    void cellPropertiesActOnTheCurrentCell();
+    void cellPropertiesAreWrittenByAddress();
     void resizingKeepsAndClearsCells();
     void outsideTheGridIsAnError_data();
     void outsideTheGridIsAnError();
@@ -51,22 +51,31 @@ void GridModelTest::redrawOffCoalescesNotifications()
     QCOMPARE(selection.count(), 1);
 }
 
-void GridModelTest::cellPropertiesActOnTheCurrentCell()
+void GridModelTest::cellPropertiesAreWrittenByAddress()
 {
     GridModel grid;
     grid.setCols(4);
     grid.setRows(4);
-    grid.setRow(2);
-    grid.setCol(3);
-    grid.setCellBackColor(gridRgb(100, 255, 255));
-    grid.setCellForeColor(gridRgb(0, 0, 255));
-    grid.setCellFontBold(true);
-    grid.setCellPicture(PictureCollapsed);
+    grid.setRow(1);
+    grid.setCol(1);
+    grid.setBackColorAt(2, 3, gridRgb(100, 255, 255));
+    grid.setForeColorAt(2, 3, gridRgb(0, 0, 255));
+    grid.setBoldAt(2, 3, true);
+    grid.setPictureAt(2, 3, PictureCollapsed);
+    grid.setPictureAlignmentAt(2, 3, AlignLeftTop);
     QCOMPARE(grid.backColorAt(2, 3), GridColor(100 + 255 * 256 + 255 * 65536));
     QCOMPARE(grid.foreColorAt(2, 3), GridColor(255 * 65536));
     QVERIFY(grid.boldAt(2, 3));
     QCOMPARE(grid.pictureAt(2, 3), int(PictureCollapsed));
+    QCOMPARE(grid.pictureAlignmentAt(2, 3), int(AlignLeftTop));
     QCOMPARE(grid.backColorAt(2, 2), GridColor(0));
+    QVERIFY(!grid.boldAt(1, 1));
+    // Writing a cell leaves the user's current cell where it was.
+    QCOMPARE(grid.Row(), 1);
+    QCOMPARE(grid.Col(), 1);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setBackColorAt(4, 0, 1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setPictureAt(0, 4, PictureExpanded));
+    grid.setCol(3);
     grid.setColSel(1);
     QCOMPARE(grid.Col(), 3);
     QCOMPARE(grid.ColSel(), 1);

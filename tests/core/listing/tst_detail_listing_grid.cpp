@@ -86,6 +86,10 @@ private Q_SLOTS:
                                     QStringLiteral("支出预算")};
         const auto formula = 月度执行明细(g, db, kMarch, account, &GridModel::estimateTextWidth);
         QCOMPARE(g.Rows(), 5);
+        // Rows are written by address: no row of the listing became the
+        // current one, so none shows as selected.
+        QCOMPARE(g.Row(), 0);
+        QCOMPARE(g.RowSel(), 0);
         QCOMPARE(gridRowTexts(g, 1), (QStringList{"1", "报销单据", " BX001", "6601", "办公费", "2024-03-05", "摘要",
                                               "120.50", "报销"}));
         // A line without account code, amount, summary or number shows empty cells.

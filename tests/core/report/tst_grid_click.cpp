@@ -31,13 +31,10 @@ void buildReport(GridModel &g)
         g.setTextMatrix(r, 10, f);
         if (!f.isEmpty()) {
             g.setTextMatrix(r, 8, QStringLiteral("公式=") + f);
-            g.setRow(r);
-            g.setCol(0);
-            g.setCellPicture(PictureCollapsed);
+            g.setPictureAt(r, 0, PictureCollapsed);
             for (int c = 2; c <= 8; ++c) {
-                g.setCol(c);
-                g.setCellForeColor(kBlue);
-                g.setCellBackColor(ReportColor::FormulaBack);
+                g.setForeColorAt(r, c, kBlue);
+                g.setBackColorAt(r, c, ReportColor::FormulaBack);
             }
             g.setRowHeight(r, 300);
         } else {
@@ -100,8 +97,7 @@ private Q_SLOTS:
             QCOMPARE(d.col, col);
         }
         QVERIFY(g.Visible());
-        // The clicked cell is the current one afterwards: the detail button
-        // reads its account from the current row.
+        // The clicked cell is the current one afterwards.
         QCOMPARE(g.Row(), row);
         QCOMPARE(g.Col(), col);
     }
@@ -110,9 +106,7 @@ private Q_SLOTS:
     {
         GridModel g;
         buildReport(g);
-        g.setRow(3);
-        g.setCol(2);
-        g.setCellBackColor(ReportColor::ReferencedRowBack); // a mark from an earlier click
+        g.setBackColorAt(3, 2, ReportColor::ReferencedRowBack); // a mark from an earlier click
         reportGridClick(g, 2, 5);
         QCOMPARE(g.backColorAt(3, 2), ReportColor::ReferencedRowBack);
         QCOMPARE(g.backColorAt(2, 2), GridColor(0));
@@ -122,12 +116,8 @@ private Q_SLOTS:
     {
         GridModel g;
         buildReport(g);
-        g.setRow(3);
-        g.setCol(6);
-        g.setCellBackColor(ReportColor::ClickedRowBack); // the mark of an earlier click
-        g.setRow(1);
-        g.setCol(3);
-        g.setCellBackColor(0); // a formula cell that lost its background
+        g.setBackColorAt(3, 6, ReportColor::ClickedRowBack); // the mark of an earlier click
+        g.setBackColorAt(1, 3, 0); // a formula cell that lost its background
         reportGridClick(g, 2, 4);
         QCOMPARE(g.backColorAt(3, 6), GridColor(0));
         QCOMPARE(g.backColorAt(1, 3), ReportColor::FormulaBack);

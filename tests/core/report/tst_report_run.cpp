@@ -87,6 +87,12 @@ private Q_SLOTS:
         GridModel grid;
         RecordingMessenger messages;
         const RunResult result = run(grid, messages);
+        // Every cell was written by its address: the current cell is still
+        // the header's, where the run found it.
+        QCOMPARE(grid.Row(), 0);
+        QCOMPARE(grid.RowSel(), 0);
+        QCOMPARE(grid.Col(), 1);
+        QCOMPARE(grid.ColSel(), 1);
         QCOMPARE(result.planNumber, Plan);
         QCOMPARE(grid.Tag(), Plan);
         QVERIFY(grid.Visible());

@@ -209,15 +209,36 @@ private Q_SLOTS:
         QCOMPARE(run.window->mdiArea()->subWindowList().size(), 1);
     }
 
-    void reportWindowClosingItselfTakesItsFrame()
+    void reportWindowAndFrameGoTogether_data()
     {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("the window deletes itself") << QStringLiteral("window");
+        QTest::newRow("the frame is closed") << QStringLiteral("frame");
+        QTest::newRow("the main window goes") << QStringLiteral("main");
+    }
+
+    // Whichever goes first, both go, and the frame is never touched once its
+    // own destruction has begun (a sanitizer build reports such a touch).
+    void reportWindowAndFrameGoTogether()
+    {
+        QFETCH(QString, road);
         MainWindowRun run;
         run.window->showAndActivate();
         run.window->部门月度Orvanta->trigger();
-        QWidget *inner = run.window->reportWindow()->widget();
-        delete inner; // as a report window with WA_DeleteOnClose does when it closes itself
-        QTRY_VERIFY(!run.window->reportWindow());
-        QVERIFY(run.window->mdiArea()->subWindowList().isEmpty());
+        QPointer<QMdiSubWindow> frame = run.window->reportWindow();
+        QPointer<QWidget> inner = frame->widget();
+        if (road == QLatin1String("window"))
+            delete inner.data(); // as a report window with WA_DeleteOnClose does when it closes itself
+        else if (road == QLatin1String("frame"))
+            frame->close();
+        else
+            run.window.reset();
+        QTRY_VERIFY(frame.isNull());
+        QVERIFY(inner.isNull());
+        if (run.window) {
+            QVERIFY(!run.window->reportWindow());
+            QVERIFY(run.window->mdiArea()->subWindowList().isEmpty());
+        }
     }
 
     void aboutBoxOpensOnce()

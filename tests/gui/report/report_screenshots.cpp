@@ -24,6 +24,7 @@
 #include "gui/widgets/GridView.h"
 #include "gui/report/OrvantaFactory.h"
 #include "gui/report/frmOrvanta.h"
+#include "ReportWindowProbe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,30 +148,21 @@ int main(int argc, char *argv[])
     if (!report)
         return fail(QStringLiteral("no report window"));
     bool ok = true;
+    const testing::ReportWindowProbe probe{*report};
 
     // The department and period of the report examples.
-    report->yearCombo()->setCurrentText(year);
-    report->monthCombo()->setCurrentText(QStringLiteral("06"));
-    const int node = [&] {
-        for (int i = 0; i < report->departmentNodes().size(); ++i)
-            if (report->departmentNodes().at(i).code == QStringLiteral("010501"))
-                return i + 1;
-        return -1;
-    }();
-    QTreeWidgetItem *item = report->nodeItem(node);
-    if (!item)
+    probe.yearChoice()->setCurrentText(year);
+    probe.monthChoice()->setCurrentText(QStringLiteral("06"));
+    if (!probe.departmentItem(QStringLiteral("010501")))
         return fail(QStringLiteral("010501 is not in the tree"));
-    report->treeView()->scrollToItem(item);
-    settle();
-    const QRect itemRect = report->treeView()->visualItemRect(item);
-    QTest::mouseClick(report->treeView()->viewport(), Qt::LeftButton, {}, itemRect.center());
+    probe.clickDepartment(QStringLiteral("010501"));
     settle();
     GridModel &grid = report->reportGrid();
     if (grid.Rows() <= 1)
         return fail(QStringLiteral("the run left the grid empty"));
 
     // Expand the first formula row that refers to hidden rows.
-    GridView *view = report->reportGridView();
+    GridView *view = probe.reportView();
     const int formulaRow = firstRow(grid, [&](int r) {
         return grid.pictureAt(r, 0) == int(PictureCollapsed) && grid.RowHeight(r) > 0 && r + 1 < grid.Rows()
                && grid.RowHeight(r + 1) == 0;
@@ -190,11 +182,11 @@ int main(int argc, char *argv[])
     if (collectionRow < 0)
         return fail(QStringLiteral("no visible 代收代付 row with an amount"));
     clickCell(view, collectionRow, 4);
-    if (!report->btnB()->isVisible())
+    if (!probe.detailButton()->isVisible())
         return fail(QStringLiteral("no detail button"));
-    QTest::mouseClick(report->btnB(), Qt::LeftButton);
+    QTest::mouseClick(probe.detailButton(), Qt::LeftButton);
     settle();
-    if (!report->picture5()->isVisible())
+    if (!probe.detailPanel()->isVisible())
         return fail(QStringLiteral("no detail panel"));
     ok = save(framed(*main), out, QStringLiteral("detail.png")) && ok;
     for (int r = 0; r < report->detailGrid().Rows(); ++r) {
@@ -205,10 +197,10 @@ int main(int argc, char *argv[])
     }
 
     // Back to the report and export it.
-    report->closeIcon()->setFocus();
-    QTest::mouseClick(report->closeIcon(), Qt::LeftButton);
+    probe.detailCloseIcon()->setFocus();
+    QTest::mouseClick(probe.detailCloseIcon(), Qt::LeftButton);
     settle();
-    QTest::mouseClick(report->exportReportButton(), Qt::LeftButton);
+    QTest::mouseClick(probe.exportReportButton(), Qt::LeftButton);
     settle();
     auto *hook = report->findChild<ReportExportHook *>();
     frmToExcel *exporter = hook ? hook->exportWindow() : nullptr;

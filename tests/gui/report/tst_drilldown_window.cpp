@@ -8,6 +8,7 @@
 #include "gui/widgets/GridView.h"
 #include "gui/report/frmOrvanta.h"
 #include "ReportCompany.h"
+#include "ReportWindowProbe.h"
 
 #include "GridTexts.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -63,17 +65,15 @@ class DrilldownWindowTest : public QObject {
     std::unique_ptr<frmOrvanta> w;
     DrillDown *drill = nullptr;
 
-    void clickCell(GridView *view, int row, int col)
-    {
-        view->ensureCellVisible(row, col);
-        const QRect r = view->cellRect(row, col);
-        QVERIFY(r.isValid());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center() - view->viewport()->pos());
-    }
+    ReportWindowProbe probe() const { return ReportWindowProbe{*w}; }
+    static void clickCell(GridView *view, int row, int col) { ReportWindowProbe::clickCell(view, row, col); }
+    QPushButton *detailButton() const { return probe().detailButton(); }
+    QWidget *detailPanel() const { return probe().detailPanel(); }
+    QLabel *formulaLine() const { return probe().detailFormulaLine(); }
 
     void runMarch()
     {
-        w->monthCombo()->setCurrentText(QStringLiteral("03"));
+        probe().monthChoice()->setCurrentText(QStringLiteral("03"));
         const int node = findDeptNode(w->departmentNodes(), Dept) + 1;
         w->runStatisticsForNode(node);
         QCOMPARE(w->reportGrid().TextMatrix(1, 4), QStringLiteral("36.00"));
@@ -102,42 +102,42 @@ private Q_SLOTS:
 
     void clickOnEmptyReportOnlyHidesThePanel()
     {
-        w->picture5()->show();
+        w->openDetailPanel(QStringLiteral("执行数月度明细"));
         Q_EMIT w->reportGridClicked(0, 4);
-        QVERIFY(w->picture5()->isHidden());
-        QVERIFY(w->btnB()->isHidden());
+        QVERIFY(detailPanel()->isHidden());
+        QVERIFY(detailButton()->isHidden());
     }
 
     void detailButtonOfferedOrNot()
     {
         runMarch();
-        GridView *view = w->reportGridView();
+        GridView *view = probe().reportView();
+        QSignalSpy pressed(w.get(), &frmOrvanta::detailButtonClicked);
 
         // 代收代付 row 3, visible after the run, amount 5.00: offered at the cell.
         clickCell(view, 3, 4);
-        QVERIFY(w->btnB()->isVisible());
+        QVERIFY(detailButton()->isVisible());
         const QRect cell = view->cellRect(3, 4);
         const QPoint viewInWindow = view->mapTo(w.get(), QPoint(0, 0));
-        QCOMPARE(w->btnB()->x(), viewInWindow.x() + cell.left());
-        QCOMPARE(w->btnB()->y(), viewInWindow.y() + cell.top());
-        QCOMPARE(w->btnB()->height(), cell.height());
-        QCOMPARE(drill->buttonTag(), QStringLiteral("4"));
+        QCOMPARE(detailButton()->x(), viewInWindow.x() + cell.left());
+        QCOMPARE(detailButton()->y(), viewInWindow.y() + cell.top());
+        QCOMPARE(detailButton()->height(), cell.height());
         for (int c = 2; c < 11; ++c)
             QCOMPARE(w->reportGrid().backColorAt(3, c), ReportColor::ClickedRowBack);
 
         // The formula row 7 (R2E+R3E): no button, its rows highlighted.
         clickCell(view, 7, 5);
-        QVERIFY(w->btnB()->isHidden());
-        QCOMPARE(drill->buttonTag(), QStringLiteral("5"));
+        QVERIFY(detailButton()->isHidden());
         QCOMPARE(w->reportGrid().backColorAt(2, 2), ReportColor::ReferencedRowBack);
         QCOMPARE(w->reportGrid().backColorAt(3, 2), ReportColor::ReferencedRowBack);
 
         // An amount of 0.00 (row 4, hidden on screen): no button, no repaint.
         clickCell(view, 3, 4);
-        QVERIFY(w->btnB()->isVisible());
+        QVERIFY(detailButton()->isVisible());
         drill->reportGridClick(4, 4);
-        QVERIFY(w->btnB()->isHidden());
+        QVERIFY(detailButton()->isHidden());
         QCOMPARE(w->reportGrid().backColorAt(3, 2), ReportColor::ClickedRowBack);
+        QCOMPARE(pressed.count(), 0);
     }
 
     void expandAndCollapseFormulaRows()
@@ -146,18 +146,19 @@ private Q_SLOTS:
         GridModel &g = w->reportGrid();
         QCOMPARE(g.RowHeight(2), 0);
         QCOMPARE(g.pictureAt(7, 0), int(PictureCollapsed));
-        clickCell(w->reportGridView(), 7, 0);
+        GridView *view = probe().reportView();
+        clickCell(view, 7, 0);
         QCOMPARE(g.RowHeight(2), 300);
         QCOMPARE(g.RowHeight(3), 300);
         QCOMPARE(g.pictureAt(7, 0), int(PictureExpanded));
-        clickCell(w->reportGridView(), 7, 0);
+        clickCell(view, 7, 0);
         QCOMPARE(g.RowHeight(2), 0);
         QCOMPARE(g.RowHeight(3), 0);
         QCOMPARE(g.pictureAt(7, 0), int(PictureCollapsed));
         // Row 6 (R7E-R1E) refers to the formula row 7, which stays on collapse.
-        clickCell(w->reportGridView(), 6, 0);
+        clickCell(view, 6, 0);
         QCOMPARE(g.RowHeight(1), 300);
-        clickCell(w->reportGridView(), 6, 0);
+        clickCell(view, 6, 0);
         QCOMPARE(g.RowHeight(1), 0);
         QCOMPARE(g.RowHeight(7), 300);
     }
@@ -167,22 +168,22 @@ private Q_SLOTS:
         // Narrow enough for the report grid to scroll sideways.
         w->resize(900, 640);
         runMarch();
-        GridView *view = w->reportGridView();
+        GridView *view = probe().reportView();
         QVERIFY(view->horizontalScrollBar()->maximum() > 0);
         clickCell(view, 3, 4);
-        QVERIFY(w->btnB()->isVisible());
+        QVERIFY(detailButton()->isVisible());
         view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + 40);
-        QVERIFY(w->btnB()->isHidden());
+        QVERIFY(detailButton()->isHidden());
 
         clickCell(view, 3, 4);
-        QVERIFY(w->btnB()->isVisible());
+        QVERIFY(detailButton()->isVisible());
         w->resize(1000, 700);
         QCoreApplication::processEvents();
-        QVERIFY(w->btnB()->isHidden());
+        QVERIFY(detailButton()->isHidden());
         // Offered again by the next click, over the cell where it now is.
         clickCell(view, 3, 4);
-        QVERIFY(w->btnB()->isVisible());
-        QCOMPARE(w->btnB()->y(), view->mapTo(w.get(), QPoint(0, 0)).y() + view->cellRect(3, 4).top());
+        QVERIFY(detailButton()->isVisible());
+        QCOMPARE(detailButton()->y(), view->mapTo(w.get(), QPoint(0, 0)).y() + view->cellRect(3, 4).top());
     }
 
     void panelFitsSmallAndLargeWindows_data()
@@ -201,17 +202,17 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         w->resize(size);
         runMarch();
-        clickCell(w->reportGridView(), 3, 4);
-        QTest::mouseClick(w->btnB(), Qt::LeftButton);
-        QWidget *panel = w->picture5();
+        clickCell(probe().reportView(), 3, 4);
+        QTest::mouseClick(detailButton(), Qt::LeftButton);
+        QWidget *panel = detailPanel();
         QVERIFY(panel->isVisible());
-        QCOMPARE(panel->size(), w->picture3()->size());
+        QCOMPARE(panel->size(), probe().rightPanel()->size());
         const auto px = [this](int twips) { return qRound(twips * w->logicalDpiX() / 1440.0); };
-        const QRect exportButton = w->exportDetailButton()->geometry();
+        const QRect exportButton = probe().exportDetailButton()->geometry();
         QCOMPARE(exportButton.x(), panel->width() - px(14775 - 13500));
         QVERIFY(panel->rect().contains(exportButton));
-        QVERIFY(w->label3()->geometry().right() < exportButton.left());
-        QVERIFY(!w->closeIcon()->geometry().intersects(exportButton));
+        QVERIFY(formulaLine()->geometry().right() < exportButton.left());
+        QVERIFY(!probe().detailCloseIcon()->geometry().intersects(exportButton));
         auto *strip = panel->findChild<QLabel *>(QStringLiteral("TitleStrip"));
         QVERIFY(strip);
         QVERIFY(strip->width() >= panel->width());
@@ -220,21 +221,23 @@ private Q_SLOTS:
     void panelOpensWithTheMonthlyListing()
     {
         runMarch();
-        clickCell(w->reportGridView(), 7, 0); // show rows 2 and 3
-        clickCell(w->reportGridView(), 6, 0); // show row 1 (5101)
-        clickCell(w->reportGridView(), 1, 4);
-        QVERIFY(w->btnB()->isVisible());
-        QTest::mouseClick(w->btnB(), Qt::LeftButton);
-        QVERIFY(w->btnB()->isHidden());
+        GridView *view = probe().reportView();
+        clickCell(view, 7, 0); // show rows 2 and 3
+        clickCell(view, 6, 0); // show row 1 (5101)
+        clickCell(view, 1, 4);
+        QVERIFY(detailButton()->isVisible());
+        QTest::mouseClick(detailButton(), Qt::LeftButton);
+        QVERIFY(detailButton()->isHidden());
 
-        QWidget *panel = w->picture5();
+        QWidget *panel = detailPanel();
+        QWidget *right = probe().rightPanel();
         QVERIFY(panel->isVisible());
-        QCOMPARE(panel->geometry(), QRect(w->picture3()->mapTo(w.get(), QPoint(0, 0)), w->picture3()->size()));
+        QCOMPARE(panel->geometry(), QRect(right->mapTo(w.get(), QPoint(0, 0)), right->size()));
         const int px600 = qRound(600 * w->logicalDpiX() / 1440.0);
         const int px100 = qRound(100 * w->logicalDpiX() / 1440.0);
-        QCOMPARE(w->closeIcon()->x(), panel->width() - px600);
-        QCOMPARE(w->detailGridView()->width(), panel->width() - px100);
-        QCOMPARE(w->detailTitle()->text(), QStringLiteral("执行数月度明细"));
+        QCOMPARE(probe().detailCloseIcon()->x(), panel->width() - px600);
+        QCOMPARE(probe().detailView()->width(), panel->width() - px100);
+        QCOMPARE(probe().detailTitle()->text(), QStringLiteral("执行数月度明细"));
 
         // 5101 in March: claims 12 and 8, allocated 4, personnel 5,
         // material 10, invoice 3 subtracted.
@@ -247,79 +250,95 @@ private Q_SLOTS:
         QCOMPARE(d.TextMatrix(1, 5), QStringLiteral("2026-03-03"));
         QCOMPARE(d.TextMatrix(1, 4), QStringLiteral("办公费"));
         QCOMPARE(gridRowTexts(d, 7), (QStringList{"", "月度执行数", "", "", "", "", "", "36.00", ""}));
-        QCOMPARE(w->label3()->text(),
+        QCOMPARE(formulaLine()->text(),
                  QStringLiteral("月度执行数计算公式： 报销费用 + 人事费用 + 收入凭证借方 + 物资领用 - 收入"));
         QVERIFY(d.Redraw());
         QVERIFY(messages.entries.isEmpty());
 
         // The whole row is selected by a click on the detail grid.
-        clickCell(w->detailGridView(), 2, 5);
+        clickCell(probe().detailView(), 2, 5);
         QCOMPARE(d.Row(), 2);
         QCOMPARE(d.Col(), 0);
         QCOMPARE(d.ColSel(), 8);
 
         // A click on the report hides the panel again.
-        clickCell(w->reportGridView(), 7, 3);
+        clickCell(view, 7, 3);
         QVERIFY(panel->isHidden());
     }
 
     void yearToDateListingOfAnIncomeAccount()
     {
         runMarch();
-        clickCell(w->reportGridView(), 7, 0); // show rows 2 and 3
-        clickCell(w->reportGridView(), 2, 5);  // 4101, 140.00
-        QTest::mouseClick(w->btnB(), Qt::LeftButton);
-        QCOMPARE(w->detailTitle()->text(), QStringLiteral("执行数年度累计明细"));
+        clickCell(probe().reportView(), 7, 0); // show rows 2 and 3
+        clickCell(probe().reportView(), 2, 5);  // 4101, 140.00
+        QTest::mouseClick(detailButton(), Qt::LeftButton);
+        QCOMPARE(probe().detailTitle()->text(), QStringLiteral("执行数年度累计明细"));
         const GridModel &d = w->detailGrid();
         // Invoices of January (60) and March (100), the March refund claim (20).
         QCOMPARE(d.Rows(), 5);
         QCOMPARE(d.TextMatrix(4, 1), QStringLiteral("执行数"));
         QCOMPARE(d.TextMatrix(4, 7), QStringLiteral("140.00"));
-        QCOMPARE(w->label3()->text(), QStringLiteral("执行数计算公式：收入 - 报销费用-分摊费用 - 人事费用 - 物资领用"));
+        QCOMPARE(formulaLine()->text(), QStringLiteral("执行数计算公式：收入 - 报销费用-分摊费用 - 人事费用 - 物资领用"));
     }
 
     void failingListingIsReported()
     {
         runMarch();
-        clickCell(w->reportGridView(), 3, 4);
+        clickCell(probe().reportView(), 3, 4);
         db->failListings = true;
-        const QString before = w->label3()->text();
-        QTest::mouseClick(w->btnB(), Qt::LeftButton);
+        const QString before = formulaLine()->text();
+        QTest::mouseClick(detailButton(), Qt::LeftButton);
         QCOMPARE(messages.entries.size(), 1);
         QVERIFY(messages.entries.at(0).text.contains(QStringLiteral("2101")));
         QVERIFY(messages.entries.at(0).text.contains(QStringLiteral("代收水电费")));
         QVERIFY(messages.entries.at(0).text.contains(QStringLiteral("连接已断开")));
-        QVERIFY(w->picture5()->isVisible());
+        QVERIFY(detailPanel()->isVisible());
         QVERIFY(w->detailGrid().Redraw());
         QCOMPARE(w->detailGrid().Rows(), 1);
-        QCOMPARE(w->label3()->text(), before);
+        QCOMPARE(formulaLine()->text(), before);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
     void listingAfterReRunForAnotherMonth()
     {
         runMarch();
-        clickCell(w->reportGridView(), 3, 4);
-        QVERIFY(w->btnB()->isVisible());
-        w->monthCombo()->setCurrentText(QStringLiteral("02"));
-        QTest::mouseClick(w->statisticsButton(), Qt::LeftButton);
-        // The run rebuilt the report under the button: it is gone, and a
-        // press that still arrives lists nothing of another account.
-        QVERIFY(w->btnB()->isHidden());
-        GridModel &g = w->reportGrid();
-        g.setRow(5);
-        Q_EMIT w->detailButtonClicked();
-        QVERIFY(w->picture5()->isHidden());
+        GridView *view = probe().reportView();
+        clickCell(view, 3, 4);
+        QVERIFY(detailButton()->isVisible());
+        probe().monthChoice()->setCurrentText(QStringLiteral("02"));
+        QTest::mouseClick(probe().statisticsButton(), Qt::LeftButton);
+        // The run rebuilt the report under the button: it is gone.
+        QVERIFY(detailButton()->isHidden());
 
+        GridModel &g = w->reportGrid();
         QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("7.00"));
         QCOMPARE(g.TextMatrix(1, 5), QStringLiteral("7.00"));
-        clickCell(w->reportGridView(), 6, 0); // show row 1
-        clickCell(w->reportGridView(), 1, 4);
-        QTest::mouseClick(w->btnB(), Qt::LeftButton);
+        clickCell(view, 6, 0); // show row 1
+        clickCell(view, 1, 4);
+        QTest::mouseClick(detailButton(), Qt::LeftButton);
         const GridModel &d = w->detailGrid();
         QCOMPARE(d.Rows(), 3);
         QCOMPARE(d.TextMatrix(1, 5), QStringLiteral("2026-02-10"));
         QCOMPARE(d.TextMatrix(2, 7), QStringLiteral("7.00"));
+    }
+
+    void theListingIsOfTheRowTheButtonWasOfferedFor()
+    {
+        // Whatever moves the current cell between the offer and the press (a
+        // key, a click elsewhere that offered nothing), the listing is of the
+        // account under the button.
+        runMarch();
+        GridModel &g = w->reportGrid();
+        clickCell(probe().reportView(), 3, 4); // 2101 代收水电费, 5.00
+        QVERIFY(detailButton()->isVisible());
+        g.setRow(7);
+        g.setCol(2);
+        QTest::mouseClick(detailButton(), Qt::LeftButton);
+        const GridModel &d = w->detailGrid();
+        QVERIFY(d.Rows() > 1);
+        for (int r = 1; r < d.Rows() - 1; ++r)
+            QCOMPARE(d.TextMatrix(r, 4), QStringLiteral("代收水电费"));
+        QCOMPARE(d.TextMatrix(d.Rows() - 1, 7), QStringLiteral("5.00"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "core/common/UserContext.h"
 #include "core/grid/GridModel.h"
 #include "gui/report/frmOrvanta.h"
+#include "ReportWindowProbe.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -47,8 +48,9 @@ private Q_SLOTS:
         RecordingMessenger messenger;
         frmOrvanta window(auditor(), *m_conn, messenger, nullptr, QDate(2024, 3, 20));
         ReportExportHook *hook = attachReportExport(window, messenger, nullptr);
-        window.exportReportButton()->click();
-        window.exportDetailButton()->click();
+        const testing::ReportWindowProbe probe{window};
+        probe.exportReportButton()->click();
+        probe.exportDetailButton()->click();
         QVERIFY(!hook->exportWindow());
         QVERIFY(messenger.entries.isEmpty());
     }
@@ -60,15 +62,16 @@ private Q_SLOTS:
         RecordingMessenger messenger;
         frmOrvanta window(auditor(), *m_conn, messenger, nullptr, QDate(2024, 3, 20));
         ReportExportHook *hook = attachReportExport(window, messenger, &main);
+        const testing::ReportWindowProbe probe{window};
         window.runStatisticsForNode(findDeptNode(window.departmentNodes(), QStringLiteral("010501")) + 1);
         QVERIFY(window.reportGrid().Rows() > 1);
 
-        window.exportReportButton()->click();
+        probe.exportReportButton()->click();
         frmToExcel *exporter = hook->exportWindow();
         QVERIFY(exporter);
         QVERIFY(exporter->isVisible());
         QCOMPARE(exporter->Tag(), QStringLiteral("统计年月:202403"));
-        QCOMPARE(exporter->Text1(1)->text(), window.label2Caption());
+        QCOMPARE(exporter->Text1(1)->text(), window.headingText());
         QCOMPARE(exporter->Text1(1)->text(), QStringLiteral("部门：锦绣花园项目部"));
         QCOMPARE(exporter->Text1(2)->text(), QStringLiteral("月度Orvanta"));
         QCOMPARE(exporter->Grid1().Cols(), 11);
@@ -80,8 +83,8 @@ private Q_SLOTS:
         GridModel &detail = window.detailGrid();
         detail.setRows(2);
         detail.setTextMatrix(1, 0, QStringLiteral("1"));
-        window.yearCombo()->setCurrentText(QStringLiteral("2023"));
-        window.exportDetailButton()->click();
+        probe.yearChoice()->setCurrentText(QStringLiteral("2023"));
+        probe.exportDetailButton()->click();
         QCOMPARE(hook->exportWindow(), exporter);
         QCOMPARE(exporter->Tag(), QStringLiteral("统计年月:202303"));
         QCOMPARE(exporter->Text1(2)->text(), QStringLiteral("月度Orvanta明细"));
@@ -94,7 +97,7 @@ private Q_SLOTS:
         // Closed, it is gone; the next export makes a new one.
         exporter->close();
         QTRY_VERIFY(!hook->exportWindow());
-        window.exportReportButton()->click();
+        probe.exportReportButton()->click();
         QVERIFY(hook->exportWindow());
         QCOMPARE(hook->exportWindow()->Text1(2)->text(), QStringLiteral("月度Orvanta"));
         QVERIFY(messenger.entries.isEmpty());

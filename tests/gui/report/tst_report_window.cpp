@@ -6,6 +6,7 @@
 #include "core/grid/GridModel.h"
 #include "gui/widgets/GridView.h"
 #include "ReportCompany.h"
+#include "ReportWindowProbe.h"
 
 #include "FailingDatabase.h"
 
@@ -40,19 +41,6 @@ private:
         return u;
     }
 
-    static void clickNode(frmOrvanta &w, int index)
-    {
-        QTreeWidgetItem *item = w.nodeItem(index);
-        QVERIFY(item);
-        w.treeView()->scrollToItem(item);
-        const QRect r = w.treeView()->visualItemRect(item);
-        QTest::mouseClick(w.treeView()->viewport(), Qt::LeftButton, {}, r.center());
-    }
-
-    static int indexOf(const frmOrvanta &w, const QString &code)
-    {
-        return findDeptNode(w.departmentNodes(), code) + 1;
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -65,32 +53,34 @@ private Q_SLOTS:
     {
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 1, 15));
+        const ReportWindowProbe p{w};
         QCOMPARE(w.windowTitle(), QStringLiteral("月度Orvanta"));
-        QCOMPARE(w.yearCombo()->count(), 80);
-        QCOMPARE(w.yearCombo()->itemText(0), QStringLiteral("2000"));
-        QCOMPARE(w.yearCombo()->itemText(79), QStringLiteral("2079"));
+        QCOMPARE(p.yearChoice()->count(), 80);
+        QCOMPARE(p.yearChoice()->itemText(0), QStringLiteral("2000"));
+        QCOMPARE(p.yearChoice()->itemText(79), QStringLiteral("2079"));
         QCOMPARE(w.reportYear(), QStringLiteral("2026"));
         QCOMPARE(w.reportMonth(), QStringLiteral("01"));
-        QCOMPARE(w.monthCombo()->count(), 12);
-        QCOMPARE(w.label2Caption(), QString());
+        QCOMPARE(p.monthChoice()->count(), 12);
+        QCOMPARE(w.headingText(), QString());
+        QVERIFY(!w.shownReport().hasDepartment());
+        QCOMPARE(w.shownReport().state, ReportRunState::NotRun);
         QCOMPARE(w.reportGrid().Rows(), 1);
         QCOMPARE(w.reportGrid().Cols(), 11);
         QCOMPARE(w.detailGrid().Cols(), 9);
-        QVERIFY(w.picture5()->isHidden());
-        QVERIFY(w.btnB()->isHidden());
+        QVERIFY(p.detailPanel()->isHidden());
+        QVERIFY(p.detailButton()->isHidden());
         // The detail button has no caption but a picture and a tip.
-        QCOMPARE(w.btnB()->text(), QString());
-        QVERIFY(!w.btnB()->icon().isNull());
-        QVERIFY(!w.btnB()->toolTip().isEmpty());
+        QCOMPARE(p.detailButton()->text(), QString());
+        QVERIFY(!p.detailButton()->icon().isNull());
+        QVERIFY(!p.detailButton()->toolTip().isEmpty());
         const QStringList panels{w.statusText(1), w.statusText(2), w.statusText(3), w.statusText(4), w.statusText(5)};
         QCOMPARE(panels, (QStringList{"操作员", "张三", "部门", "财务部", "岗位"}));
-        QCOMPARE(w.statisticsButton()->text(), QStringLiteral("报表统计"));
-        QCOMPARE(w.exportReportButton()->text(), QStringLiteral("导出Excel"));
-        QCOMPARE(w.exitButton()->text(), QStringLiteral("退出"));
-        QCOMPARE(w.exportDetailButton()->text(), QStringLiteral("导出Excel"));
-        QVERIFY(w.btnB()->text().isEmpty());
-        QCOMPARE(w.detailTitle()->text(), QStringLiteral("执行数月度明细"));
-        QCOMPARE(w.label3()->text(), QStringLiteral("月度执行数计算公式"));
+        QCOMPARE(p.statisticsButton()->text(), QStringLiteral("报表统计"));
+        QCOMPARE(p.exportReportButton()->text(), QStringLiteral("导出Excel"));
+        QCOMPARE(p.exitButton()->text(), QStringLiteral("退出"));
+        QCOMPARE(p.exportDetailButton()->text(), QStringLiteral("导出Excel"));
+        QCOMPARE(p.detailTitle()->text(), QStringLiteral("执行数月度明细"));
+        QCOMPARE(p.detailFormulaLine()->text(), QStringLiteral("月度执行数计算公式"));
         QStringList labels;
         for (const QLabel *label : w.findChildren<QLabel *>())
             labels.append(label->text());
@@ -100,13 +90,13 @@ private Q_SLOTS:
         QVERIFY(!w.statusText(9).isEmpty());
 
         // Every department, 01 with its children expanded.
-        QCOMPARE(w.treeView()->topLevelItemCount(), 2);
-        QCOMPARE(w.nodeItem(1)->text(0), QStringLiteral("01 物业一部"));
-        QCOMPARE(w.nodeItem(1)->childCount(), 3);
-        QVERIFY(w.nodeItem(1)->isExpanded());
+        QCOMPARE(p.tree()->topLevelItemCount(), 2);
+        QCOMPARE(p.tree()->topLevelItem(0)->text(0), QStringLiteral("01 物业一部"));
+        QCOMPARE(p.tree()->topLevelItem(0)->childCount(), 3);
+        QVERIFY(p.tree()->topLevelItem(0)->isExpanded());
 
         // No report yet: the statistics button asks for a department.
-        QTest::mouseClick(w.statisticsButton(), Qt::LeftButton);
+        QTest::mouseClick(p.statisticsButton(), Qt::LeftButton);
         QCOMPARE(messages.entries.size(), 1);
         QCOMPARE(messages.entries.first().text, QStringLiteral("请选择报表统计部门！"));
         QCOMPARE(messages.entries.first().caption, QStringLiteral("系统提示"));
@@ -120,19 +110,20 @@ private Q_SLOTS:
         UserContext u = auditor();
         u.HasSpecialAudit = false;
         frmOrvanta w(u, *conn, messages);
-        QCOMPARE(w.treeView()->topLevelItemCount(), 1);
-        QCOMPARE(w.nodeItem(1)->text(0), QStringLiteral("0101 锦绣花园"));
-        QVERIFY(!w.nodeItem(1)->isExpanded());
+        const ReportWindowProbe p{w};
+        QCOMPARE(p.tree()->topLevelItemCount(), 1);
+        QCOMPARE(p.tree()->topLevelItem(0)->text(0), QStringLiteral("0101 锦绣花园"));
+        QVERIFY(!p.tree()->topLevelItem(0)->isExpanded());
     }
 
     void clickingADepartmentRunsTheReport()
     {
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
+        const ReportWindowProbe p{w};
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const int node = indexOf(w, Dept);
-        clickNode(w, node);
+        p.clickDepartment(Dept);
 
         QCOMPARE(messages.texts(), QStringList());
         const GridModel &g = w.reportGrid();
@@ -143,36 +134,41 @@ private Q_SLOTS:
         QCOMPARE(g.RowHeight(1), 0);
         QCOMPARE(g.Tag(), Plan);
         QVERIFY(g.Visible());
-        QVERIFY(w.reportGridView()->isVisible());
+        QVERIFY(p.reportView()->isVisible());
         QCOMPARE(w.statusText(6), QStringLiteral("统计完成,请核对！"));
-        QCOMPARE(w.label2Caption(), QStringLiteral("部门：锦绣花园"));
-        QCOMPARE(w.label2Tag(), Dept);
-        QCOMPARE(w.picture3Tag(), QStringLiteral("锦绣花园"));
-        QCOMPARE(w.command3Tag(), QString::number(node));
-        QCOMPARE(w.nodeItem(node)->background(0).color(), QColor(0, 192, 192));
+        QCOMPARE(w.headingText(), QStringLiteral("部门：锦绣花园"));
+        const ShownReport &shown = w.shownReport();
+        QCOMPARE(shown.deptCode, Dept);
+        QCOMPARE(shown.deptName, QStringLiteral("锦绣花园"));
+        QCOMPARE(shown.period.yearMonth(), QStringLiteral("202603"));
+        QCOMPARE(shown.plan, Plan);
+        QCOMPARE(shown.state, ReportRunState::Completed);
+        QCOMPARE(p.departmentItem(Dept)->background(0).color(), QColor(0, 192, 192));
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
 
         // Another month and the statistics button: the same department again.
-        w.monthCombo()->setCurrentText(QStringLiteral("02"));
-        QTest::mouseClick(w.statisticsButton(), Qt::LeftButton);
+        p.monthChoice()->setCurrentText(QStringLiteral("02"));
+        QTest::mouseClick(p.statisticsButton(), Qt::LeftButton);
         QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("7.00"));
         QCOMPARE(g.TextMatrix(2, 5), QStringLiteral("60.00"));
+        QCOMPARE(shown.period.yearMonth(), QStringLiteral("202602"));
 
         // A plan under review: the message, and the grid stays as it was.
-        clickNode(w, indexOf(w, QStringLiteral("0102")));
+        p.clickDepartment(QStringLiteral("0102"));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("部门【翠湖苑】的【2026】年度预算计划尚在审核中！")});
         QCOMPARE(g.Rows(), 8);
         QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("7.00"));
-        QCOMPARE(w.label2Caption(), QStringLiteral("部门：翠湖苑"));
+        QCOMPARE(w.headingText(), QStringLiteral("部门：翠湖苑"));
+        QCOMPARE(shown.state, ReportRunState::Stopped);
         QCOMPARE(w.statusText(6), QString());
-        QCOMPARE(w.nodeItem(node)->background(0).color(), w.treeView()->palette().color(QPalette::Base));
+        QCOMPARE(p.departmentItem(Dept)->background(0).color(), p.tree()->palette().color(QPalette::Base));
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
 
         // A department with sub-departments empties the report and its context.
-        clickNode(w, indexOf(w, QStringLiteral("01")));
+        p.clickDepartment(QStringLiteral("01"));
         QCOMPARE(g.Rows(), 1);
-        QCOMPARE(w.label2Caption(), QString());
-        QCOMPARE(w.label2Tag(), QString());
+        QCOMPARE(w.headingText(), QString());
+        QVERIFY(!shown.hasDepartment());
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
     }
 
@@ -181,15 +177,17 @@ private Q_SLOTS:
         RecordingMessenger messages;
         FailingDatabase failing(*conn, QStringLiteral("Between '202601' And '202603' GROUP BY 预算科目"));
         frmOrvanta w(auditor(), failing, messages, nullptr, QDate(2026, 3, 1));
+        const ReportWindowProbe p{w};
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        clickNode(w, indexOf(w, Dept));
+        p.clickDepartment(Dept);
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY(messages.texts().first().contains(QStringLiteral("计算本年累计执行数")));
         QCOMPARE(w.statusText(6), QStringLiteral("统计未完成"));
+        QCOMPARE(w.shownReport().state, ReportRunState::Failed);
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
         // The monthly column was computed and stays on screen.
-        QVERIFY(w.reportGridView()->isVisible());
+        QVERIFY(p.reportView()->isVisible());
         QVERIFY(w.reportGrid().Redraw());
         QCOMPARE(w.reportGrid().TextMatrix(1, 4), QStringLiteral("36.00"));
         QCOMPARE(w.reportGrid().TextMatrix(1, 5), QString());
@@ -200,47 +198,57 @@ private Q_SLOTS:
         RecordingMessenger messages;
         FailingDatabase failing(*conn, QStringLiteral("职能部门new"));
         frmOrvanta w(auditor(), failing, messages);
-        QCOMPARE(w.treeView()->topLevelItemCount(), 0);
+        const ReportWindowProbe p{w};
+        QCOMPARE(p.tree()->topLevelItemCount(), 0);
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY(messages.texts().first().contains(QStringLiteral("连接已断开")));
-        QTest::mouseClick(w.statisticsButton(), Qt::LeftButton);
+        QTest::mouseClick(p.statisticsButton(), Qt::LeftButton);
         QCOMPARE(messages.texts().last(), QStringLiteral("请选择报表统计部门！"));
     }
 
     void signalsForTheOtherCommands()
     {
         RecordingMessenger messages;
-        frmOrvanta w(auditor(), *conn, messages);
+        frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
+        const ReportWindowProbe p{w};
         QSignalSpy exportReport(&w, &frmOrvanta::exportReportClicked);
         QSignalSpy exportDetail(&w, &frmOrvanta::exportDetailClicked);
         QSignalSpy detailButton(&w, &frmOrvanta::detailButtonClicked);
         QSignalSpy gridClick(&w, &frmOrvanta::reportGridClicked);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.exportReportButton(), Qt::LeftButton);
-        w.picture5()->show();
-        QTest::mouseClick(w.exportDetailButton(), Qt::LeftButton);
-        w.btnB()->show();
-        QTest::mouseClick(w.btnB(), Qt::LeftButton);
-        QTest::mouseClick(w.reportGridView()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(p.exportReportButton(), Qt::LeftButton);
+        w.openDetailPanel(QStringLiteral("执行数月度明细"));
+        QTest::mouseClick(p.exportDetailButton(), Qt::LeftButton);
+        w.closeDetailPanel();
+        QTest::mouseClick(p.reportView()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(exportReport.count(), 1);
         QCOMPARE(exportDetail.count(), 1);
-        QCOMPARE(detailButton.count(), 1);
         QCOMPARE(gridClick.count(), 1);
         QCOMPARE(gridClick.first().at(0).toInt(), 0);
+
+        // The detail button reports the cell it was offered for, once: the
+        // press withdraws it.
+        p.clickDepartment(Dept);
+        w.offerDetailButton(3, 4);
+        QVERIFY(p.detailButton()->isVisible());
+        QTest::mouseClick(p.detailButton(), Qt::LeftButton);
+        QCOMPARE(detailButton.count(), 1);
+        QCOMPARE(detailButton.first(), (QVariantList{3, 4}));
+        QVERIFY(p.detailButton()->isHidden());
     }
 
     void detailPanelDragsAndCloses()
     {
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages);
+        const ReportWindowProbe p{w};
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QFrame *panel = w.picture5();
+        QFrame *panel = p.detailPanel();
         panel->show();
         const QPoint start = panel->pos();
         QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(200, 200));
-        QVERIFY(w.PanelDragging);
         QMouseEvent move(QEvent::MouseMove, QPointF(260, 170), panel->mapToGlobal(QPointF(260, 170)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(panel, &move);
@@ -248,7 +256,11 @@ private Q_SLOTS:
         QVERIFY2(qAbs(moved.x() - 60) <= 1 && qAbs(moved.y() + 30) <= 1,
                  qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
         QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(260, 170));
-        QVERIFY(!w.PanelDragging);
+        // Released, the panel no longer follows the pointer.
+        QMouseEvent after(QEvent::MouseMove, QPointF(300, 300), panel->mapToGlobal(QPointF(300, 300)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &after);
+        QCOMPARE(panel->pos() - start, moved);
 
         // Far beyond the window's edge is allowed.
         QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
@@ -258,8 +270,33 @@ private Q_SLOTS:
         QVERIFY(panel->x() < -2000);
         QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(-3000, 10));
 
-        QTest::mouseClick(w.closeIcon(), Qt::LeftButton);
+        QTest::mouseClick(p.detailCloseIcon(), Qt::LeftButton);
         QVERIFY(panel->isHidden());
+    }
+
+    // The panel gets many events that are not mouse events (a child added,
+    // hover, enter, a tablet); none moves it or is read as a mouse event (a
+    // sanitizer build reports such a read).
+    void detailPanelReadsOnlyMouseEventsAsMouse()
+    {
+        RecordingMessenger messages;
+        frmOrvanta w(auditor(), *conn, messages);
+        const ReportWindowProbe p{w};
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QFrame *panel = p.detailPanel();
+        panel->show();
+        panel->setAttribute(Qt::WA_Hover);
+        const QPoint start = panel->pos();
+        QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
+        auto *child = new QLabel(panel); // QChildEvent
+        delete child;
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(panel, &enter);
+        QHoverEvent hover(QEvent::HoverMove, QPointF(400, 400), QPointF(400, 400), QPointF(10, 10));
+        QCoreApplication::sendEvent(panel, &hover);
+        QCOMPARE(panel->pos(), start);
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(10, 10));
     }
 
     void maximisedOnActivationAndClosedByExit()
@@ -281,7 +318,7 @@ private Q_SLOTS:
         area.setActiveSubWindow(sub);
         QTRY_VERIFY(sub->isMaximized());
 
-        QTest::mouseClick(w->exitButton(), Qt::LeftButton);
+        QTest::mouseClick(ReportWindowProbe{*w}.exitButton(), Qt::LeftButton);
         QTRY_VERIFY(alive.isNull());
         QVERIFY(messages.texts().isEmpty());
     }
@@ -290,19 +327,20 @@ private Q_SLOTS:
     {
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages);
+        const ReportWindowProbe p{w};
         w.resize(1200, 800);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QWidget *left = w.picture2();
-        QWidget *right = w.picture3();
-        GridView *grid = w.reportGridView();
+        QWidget *left = p.leftPanel();
+        QWidget *right = p.rightPanel();
+        GridView *grid = p.reportView();
         QCOMPARE(right->x(), left->width());
         QCOMPARE(right->width(), w.width() - left->width());
         QVERIFY(left->height() < w.height());
         QVERIFY(grid->x() + grid->width() < right->width());
         QVERIFY(grid->y() + grid->height() < right->height());
-        QWidget *tree = w.treeView();
-        QWidget *conditions = w.yearCombo()->parentWidget();
+        QWidget *tree = p.tree();
+        QWidget *conditions = p.yearChoice()->parentWidget();
         QVERIFY(conditions->y() > tree->y() + tree->height());
         QCOMPARE(conditions->x(), tree->x());
 

@@ -203,13 +203,11 @@ void GridViewTest::drawsTheIconsAndColours()
 {
     m_grid->setRow(1);
     m_grid->setCol(0);
-    m_grid->setCellPicture(PictureCollapsed);
-    m_grid->setCellPictureAlignment(AlignCenterCenter);
-    m_grid->setRow(2);
-    m_grid->setCol(2);
-    m_grid->setCellBackColor(ReportColor::FormulaBack);
-    m_grid->setCellForeColor(ReportColor::FormulaText);
-    m_grid->setCellFontBold(true);
+    m_grid->setPictureAt(1, 0, PictureCollapsed);
+    m_grid->setPictureAlignmentAt(1, 0, AlignCenterCenter);
+    m_grid->setBackColorAt(2, 2, ReportColor::FormulaBack);
+    m_grid->setForeColorAt(2, 2, ReportColor::FormulaText);
+    m_grid->setBoldAt(2, 2, true);
     const auto darkPixels = [this](const QImage &image, const QRect &cell) {
         const qreal ratio = image.devicePixelRatio();
         int dark = 0;
@@ -223,11 +221,9 @@ void GridViewTest::drawsTheIconsAndColours()
     const QRect iconCell = m_view->cellRect(1, 0).adjusted(2, 2, -2, -2);
     QImage image = m_view->viewport()->grab().toImage();
     const int plus = darkPixels(image, iconCell);
-    m_grid->setRow(1);
-    m_grid->setCol(0);
-    m_grid->setCellPicture(PictureExpanded);
+    m_grid->setPictureAt(1, 0, PictureExpanded);
     const int minus = darkPixels(m_view->viewport()->grab().toImage(), iconCell);
-    m_grid->setCellPicture(NoPicture);
+    m_grid->setPictureAt(1, 0, NoPicture);
     const int none = darkPixels(m_view->viewport()->grab().toImage(), iconCell);
     QCOMPARE(none, 0);
     QVERIFY(minus > 3);
