@@ -32,7 +32,7 @@ int runRollupCommand(CliContext &context)
     const CliXlsxOption xlsx = xlsxOptionOf(context);
     if (xlsx.requested())
         return writeGridForCli(xlsx, grid, QStringLiteral("月度Orvanta汇总"),
-                               rollupHeading(result.deptName, result.summary.summed), exportPeriodLine(year, month),
+                               rollupTitle(result.deptName, result.summary.summed), exportPeriodLine(year, month),
                                context.err);
     context.out << reportGridTsv(grid);
     return ExitSuccess;

@@ -50,11 +50,6 @@ RollupResult runRollup(Database &db, const QString &deptCode, const RollupAccess
     return rollupOfNode(nodes, index, reports, grid);
 }
 
-QString rollupHeading(const QString &deptName, int summed)
-{
-    return QStringLiteral("部门：%1（汇总%2个部门）").arg(deptName).arg(summed);
-}
-
 QString rollupGapText(const RollupGap &gap)
 {
     return QStringLiteral("%1 %2（%3）").arg(gap.deptCode, gap.deptName, gap.reason);

@@ -2,6 +2,7 @@
 
 #include "core/report/DeptTree.h"
 #include "core/report/ReportPeriod.h"
+#include "core/report/ShownReport.h"
 #include "core/rollup/RollupReport.h"
 #include "core/rollup/RollupScope.h"
 
@@ -38,10 +39,6 @@ RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportS
 // department's roll-up is its own report.
 RollupResult runRollup(Database &db, const QString &deptCode, const RollupAccess &access, LeafReportSource &reports,
                        GridModel &grid);
-
-// Heading of a roll-up: "部门：" + name + "（汇总N个部门）", the number of
-// departments whose reports are in the sums.
-QString rollupHeading(const QString &deptName, int summed);
 
 // The line under a roll-up naming each department left out and why; empty
 // when none was.

@@ -76,7 +76,7 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
             const RollupResult result = rollupOfNode(nodes, index, reports, rollupGrid);
             if (result.outcome != RollupOutcome::Completed)
                 reason = QStringLiteral("没有可以汇总的部门报表");
-            title = rollupHeading(node.name, result.summary.summed);
+            title = rollupTitle(node.name, result.summary.summed);
             gapsLine = rollupGapsLine(result.summary.gaps);
         } else {
             const LeafReport &report = reports.reportFor(node.code, node.name);

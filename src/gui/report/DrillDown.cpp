@@ -1,6 +1,9 @@
 #include "gui/report/DrillDown.h"
 
 #include "core/listing/DetailListing.h"
+#include "core/grid/ReportGridLayout.h"
+#include "core/rollup/ContributionGrid.h"
+#include "core/rollup/RollupDrill.h"
 #include "core/database/Database.h"
 #include "core/common/Messenger.h"
 #include "core/common/Twips.h"
@@ -70,6 +73,11 @@ void DrillDown::detailButtonClick(int row, int col)
     const bool yearToDate = col == ReportColumn::YearToDate;
     if (row < 1 || (!yearToDate && col != ReportColumn::Monthly))
         return;
+    const AmountVariant variant = yearToDate ? AmountVariant::YearToDate : AmountVariant::Monthly;
+    if (m_window.shownRollup()) {
+        listContributions(row, variant);
+        return;
+    }
     GridModel &report = m_window.reportGrid();
     DetailAccount account;
     try {
@@ -78,17 +86,29 @@ void DrillDown::detailButtonClick(int row, int col)
     } catch (const std::exception &) {
         return; // not a row of the report
     }
-    m_window.openDetailPanel(yearToDate ? QStringLiteral("执行数年度累计明细") : QStringLiteral("执行数月度明细"));
+    listDocuments(account, variant,
+                  yearToDate ? QStringLiteral("执行数年度累计明细") : QStringLiteral("执行数月度明细"));
+}
+
+void DrillDown::listDocuments(const DetailAccount &account, AmountVariant variant, const QString &title)
+{
+    m_window.openDetailPanel(title);
+    GridModel &detail = m_window.detailGrid();
+    // The list of departments behind a roll-up figure has columns of its own.
+    if (m_contributions.shown) {
+        明细表格初始化(detail);
+        m_contributions = {};
+    }
 
     const ReportPeriod period{m_window.reportYear(), m_window.reportMonth()};
     const TextWidthFunction width = [this](const QString &text) { return textWidth(text); };
-    GridModel &detail = m_window.detailGrid();
     QString failure;
     {
         WaitCursor wait;
         try {
-            const auto line = yearToDate ? 累计执行明细(detail, m_window.database(), period, account, width)
-                                         : 月度执行明细(detail, m_window.database(), period, account, width);
+            const auto line = variant == AmountVariant::YearToDate
+                ? 累计执行明细(detail, m_window.database(), period, account, width)
+                : 月度执行明细(detail, m_window.database(), period, account, width);
             if (line)
                 m_window.setDetailFormulaLine(*line);
         } catch (const DbError &e) {
@@ -104,9 +124,27 @@ void DrillDown::detailButtonClick(int row, int col)
     }
 }
 
-void DrillDown::detailGridClick(int, int)
+void DrillDown::listContributions(int row, AmountVariant variant)
+{
+    const RollupResult *rollup = m_window.shownRollup();
+    if (!rollup || row > rollup->summary.contributions.size())
+        return;
+    const QVector<RollupContribution> &departments = rollup->summary.contributions.at(row - 1);
+    m_window.openDetailPanel(contributionPanelTitle(variant));
+    fillContributionGrid(m_window.detailGrid(), departments);
+    m_window.setDetailFormulaLine(contributionFormulaLine(int(departments.size())));
+    m_contributions = {true, m_window.reportGrid().TextMatrix(row, ReportColumn::AccountCode), variant, departments};
+}
+
+void DrillDown::detailGridClick(int row, int)
 {
     kestrova::detailGridClick(m_window.detailGrid());
+    if (!m_contributions.shown || row < 1 || row > m_contributions.departments.size())
+        return; // a listing of documents, the header or the total
+    const ShownContributions list = m_contributions;
+    const RollupContribution &c = list.departments.at(row - 1);
+    listDocuments(contributionDetailAccount(list.accountCode, c), list.variant,
+                  contributionListingTitle(list.variant, c));
 }
 
 } // namespace kestrova

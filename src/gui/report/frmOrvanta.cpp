@@ -2,6 +2,7 @@
 
 #include "core/formula/FormulaPass.h"
 #include "core/report/StatisticsRun.h"
+#include "core/rollup/LeafReports.h"
 #include "core/database/Database.h"
 #include "core/common/Messenger.h"
 #include "core/common/Twips.h"
@@ -205,6 +206,13 @@ void frmOrvanta::buildRightPanel()
     m_reportView->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_reportView->setGeometry(px(30), px(600), px(12165), px(6210));
     connect(m_reportView, &GridView::cellClicked, this, &frmOrvanta::reportGridClicked);
+
+    m_rollupGaps = new QLabel(m_rightPanel);
+    m_rollupGaps->setObjectName(QStringLiteral("RollupGaps"));
+    m_rollupGaps->setWordWrap(true);
+    m_rollupGaps->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_rollupGaps->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
+    m_rollupGaps->hide();
 }
 
 void frmOrvanta::buildDetailPanel()
@@ -394,6 +402,10 @@ void frmOrvanta::runStatisticsForNode(int index)
     if (index < 1 || index > m_nodes.size())
         return;
     const DeptNode &node = m_nodes.at(index - 1);
+    if (node.hasChildren) {
+        runRollupForNode(index);
+        return;
+    }
     // The run rebuilds the report under the button and the listing.
     withdrawDetailButton();
     WaitCursor wait(this);
@@ -405,6 +417,49 @@ void frmOrvanta::runStatisticsForNode(int index)
         m_shown.plan = result.planNumber;
         m_shown.state = runStateOf(result.outcome);
     }
+    // A run that stopped before the grid (no approved plan) leaves the grid,
+    // and so the roll-up behind it, as they were.
+    if (result.outcome == RunOutcome::Completed || result.outcome == RunOutcome::Failed) {
+        m_rollup.reset();
+        showRollupGaps(QString());
+    }
+}
+
+void frmOrvanta::runRollupForNode(int index)
+{
+    const DeptNode &node = m_nodes.at(index - 1);
+    withdrawDetailButton();
+    WaitCursor wait(this);
+    const ReportPeriod period{reportYear(), reportMonth()};
+    ReportWindowObserver observer(*this, index, period);
+    observer.statusText(statisticsRunningText());
+    observer.resetNodeColours();
+    observer.departmentChosen(ReportTarget{node.code, node.name, true});
+
+    // Each department below is computed as a click on it would compute it;
+    // the status bar names the one under way.
+    StatisticsLeafReports reports(m_db, period);
+    reports.setProgress([&observer](const QString &code, const QString &name) {
+        observer.statusText(statisticsRunningText() + QLatin1Char(' ') + code + QLatin1Char(' ') + name);
+    });
+    auto result = std::make_unique<RollupResult>(rollupOfNode(m_nodes, index - 1, reports, *m_reportGrid));
+    m_shown.rollupDepartments = result->summary.summed;
+    m_shown.state = result->outcome == RollupOutcome::Completed ? ReportRunState::Completed : ReportRunState::Stopped;
+    m_heading->setText(m_shown.title());
+    showRollupGaps(rollupGapsLine(result->summary.gaps));
+    const bool summed = result->outcome == RollupOutcome::Completed;
+    const QString message = result->message;
+    m_rollup = std::move(result);
+    observer.statusText(summed ? statisticsDoneText() : QString());
+    if (!summed)
+        m_messenger.inform(message, QString(), MessageIcon::None);
+}
+
+void frmOrvanta::showRollupGaps(const QString &line)
+{
+    m_rollupGaps->setText(line);
+    m_rollupGaps->setVisible(!line.isEmpty());
+    layoutWindow();
 }
 
 void frmOrvanta::reportStatistics()
@@ -496,8 +551,14 @@ void frmOrvanta::layoutWindow()
     m_reportTitle->move((m_rightPanel->width() - m_reportTitle->width()) / 2, m_reportTitle->y());
     if (const int w = m_rightPanel->width() - m_reportView->x() - px(60); w >= 0)
         m_reportView->resize(w, m_reportView->height());
-    if (const int h = m_rightPanel->height() - m_reportView->y() - px(20); h >= 0)
+    // A roll-up's line of departments left out takes the foot of the panel.
+    const int gapsHeight = m_rollupGaps->isVisibleTo(m_rightPanel)
+        ? m_rollupGaps->heightForWidth(m_reportView->width()) + px(60)
+        : 0;
+    if (const int h = m_rightPanel->height() - m_reportView->y() - px(20) - gapsHeight; h >= 0)
         m_reportView->resize(m_reportView->width(), h);
+    m_rollupGaps->setGeometry(m_reportView->x(), m_reportView->y() + m_reportView->height() + px(30),
+                              m_reportView->width(), qMax(0, gapsHeight - px(60)));
     layoutLeftPanel();
 }
 

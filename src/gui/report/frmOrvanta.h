@@ -3,6 +3,7 @@
 #include "core/common/UserContext.h"
 #include "core/report/DeptTree.h"
 #include "core/report/ShownReport.h"
+#include "core/rollup/RollupRun.h"
 
 #include <QDate>
 #include <QEvent>
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -47,6 +50,10 @@ public:
     GridModel &detailGrid() { return *m_detailGrid; }
     // The department and period of the figures in the report grid.
     const ShownReport &shownReport() const { return m_shown; }
+    // The roll-up behind the report grid when it shows one (the departments
+    // summed, their figures and those left out); null for a department's own
+    // report.
+    const RollupResult *shownRollup() const { return m_rollup.get(); }
 
     // The period now chosen in 报表年度 and 报表月份 (texts "2026", "03").
     QString reportYear() const;
@@ -64,6 +71,7 @@ public:
     QString 金额计算(const QString &formula, int column);
 
     // Runs the statistics for the tree node of that index (1-based).
+    // A department with sub-departments gets its roll-up.
     void runStatisticsForNode(int index);
     // "报表统计": re-runs the department of the last run with the year and month now chosen.
     void reportStatistics();
@@ -102,6 +110,8 @@ private:
     void buildStatusBar();
     void 统计年月初始化(QDate today);
     void 部门树加载();
+    void runRollupForNode(int index);
+    void showRollupGaps(const QString &line);
     void layoutWindow();
     void layoutLeftPanel();
     void layoutDetailPanel();
@@ -136,6 +146,8 @@ private:
     QLabel *m_reportTitle = nullptr;
     QLabel *m_heading = nullptr;
     GridView *m_reportView = nullptr;
+    // Under a roll-up's grid: the departments it leaves out and why.
+    QLabel *m_rollupGaps = nullptr;
 
     // Detail panel (Picture5).
     QFrame *m_detailPanel = nullptr;
@@ -158,6 +170,7 @@ private:
     QVector<QTreeWidgetItem *> m_nodeItems;
     int m_lastRunNode = 0; // 1-based tree node of the last run, 0 before any
     ShownReport m_shown;
+    std::unique_ptr<RollupResult> m_rollup;
 
     // Dragging the detail panel: where the button went down, in twips of the panel.
     struct PanelDrag {

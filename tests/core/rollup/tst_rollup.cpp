@@ -176,7 +176,7 @@ private Q_SLOTS:
         const RollupResult result = rollup(grid, Company);
         QCOMPARE(result.leaves, 5);
         QCOMPARE(result.summary.summed, 3);
-        QCOMPARE(rollupHeading(result.deptName, result.summary.summed), QStringLiteral("部门：总公司（汇总3个部门）"));
+        QCOMPARE(rollupTitle(result.deptName, result.summary.summed), QStringLiteral("部门：总公司（汇总3个部门）"));
         QCOMPARE(rollupGapsLine(result.summary.gaps),
                  QStringLiteral("未计入汇总：010202 梧桐苑（没有已审批的预算计划）；0103 新城（预算计划尚未审批）"));
         QCOMPARE(rollupGapText(result.summary.gaps.first()), QStringLiteral("010202 梧桐苑（没有已审批的预算计划）"));

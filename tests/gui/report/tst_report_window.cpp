@@ -164,11 +164,19 @@ private Q_SLOTS:
         QCOMPARE(p.departmentItem(Dept)->background(0).color(), p.tree()->palette().color(QPalette::Base));
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
 
-        // A department with sub-departments empties the report and its context.
+        // A department with sub-departments shows its roll-up: here only 0101
+        // has an approved plan, so the figures are its own; no message box,
+        // the departments left out are named under the grid.
         p.clickDepartment(QStringLiteral("01"));
-        QCOMPARE(g.Rows(), 1);
-        QCOMPARE(w.headingText(), QString());
-        QVERIFY(!shown.hasDepartment());
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(g.Rows(), 8);
+        QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("7.00"));
+        QCOMPARE(w.headingText(), QStringLiteral("部门：物业一部（汇总1个部门）"));
+        QVERIFY(shown.isRollup());
+        QCOMPARE(shown.deptCode, QStringLiteral("01"));
+        QCOMPARE(shown.state, ReportRunState::Completed);
+        QCOMPARE(w.statusText(6), QStringLiteral("统计完成,请核对！"));
+        QCOMPARE(p.departmentItem(QStringLiteral("01"))->background(0).color(), QColor(0, 192, 192));
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
     }
 
