@@ -6,8 +6,9 @@
 //
 // It logs in, opens 部门月度Orvanta, runs 010501 for June of the demo's
 // current year, expands a formula row, opens the listing behind a 代收代付
-// amount, exports the report grid (to the given file, if any) and shows the
-// About box.  Every message the road would have shown is printed on stderr.
+// amount, exports the report grid (to the given file, if any), shows the
+// roll-up of the region 0107 and the departments behind one of its figures,
+// and shows the About box.  Every message the road would have shown is printed on stderr.
 
 #include "gui/about/frmAbout.h"
 #include "FramedGrab.h"
@@ -215,6 +216,38 @@ int main(int argc, char *argv[])
         exporter->Toolbar1_ButtonClick(QStringLiteral("输出"));
         settle();
     }
+
+    // The northern region's roll-up (one department without a plan, one under review), a summary row opened, then the departments
+    // behind one of its collected-on-behalf figures.
+    exporter->close();
+    settle();
+    probe.clickDepartment(QStringLiteral("0107"));
+    settle();
+    if (!report->shownRollup() || grid.Rows() <= 1)
+        return fail(QStringLiteral("no roll-up of 0107"));
+    const int rollupFormulaRow = firstRow(grid, [&](int r) {
+        return grid.pictureAt(r, 0) == int(PictureCollapsed) && grid.RowHeight(r) > 0 && r + 1 < grid.Rows()
+               && grid.RowHeight(r + 1) == 0 && grid.TextMatrix(r, 2).startsWith(QLatin1Char('6'));
+    });
+    if (rollupFormulaRow > 0)
+        clickCell(view, rollupFormulaRow, 0);
+    view->verticalScrollBar()->setValue(0);
+    settle();
+    ok = save(framed(*main), out, QStringLiteral("rollup.png")) && ok;
+    const int rollupCollectionRow = firstRow(grid, [&](int r) {
+        return grid.RowHeight(r) > 0 && grid.TextMatrix(r, 8) == QStringLiteral("代收代付")
+               && grid.TextMatrix(r, 4).toDouble() != 0.0;
+    });
+    if (rollupCollectionRow < 0)
+        return fail(QStringLiteral("no visible 代收代付 row in the roll-up"));
+    clickCell(view, rollupCollectionRow, 4);
+    if (!probe.detailButton()->isVisible())
+        return fail(QStringLiteral("no detail button over the roll-up"));
+    QTest::mouseClick(probe.detailButton(), Qt::LeftButton);
+    settle();
+    ok = save(framed(*main), out, QStringLiteral("rollup-departments.png")) && ok;
+    QTest::mouseClick(probe.detailCloseIcon(), Qt::LeftButton);
+    settle();
 
     // Last stop of the road: the About box opens over the report.
     main->关于软件->trigger();
