@@ -18,6 +18,10 @@ packages=(
   python3 python3-openpyxl libreoffice-calc-nogui
   # seeing the windows: a CJK font and a virtual display
   fonts-wqy-microhei xvfb xauth
+  # the catalogues (lrelease, lupdate) and Qt's own Chinese texts
+  qt6-l10n-tools qt6-translations-l10n
+  # the Debian package and its checks
+  dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
 )
 
 SUDO=""

@@ -1,3 +1,4 @@
+#include "core/common/Catalogues.h"
 #include "gui/shell/Shell.h"
 #include "gui/widgets/MessageBoxMessenger.h"
 #include "core/session/HandOff.h"
@@ -73,6 +74,10 @@ int main(int argc, char *argv[])
     // "kestrova" is the executable's name; error messages carry it as caption.
     QApplication::setApplicationName(QStringLiteral("kestrova"));
     QApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
+    // The desktop entry kestrova.desktop, so the desktop pairs windows with it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kestrova"));
+    // Message box buttons and the file dialog speak Chinese like the windows.
+    kestrova::installQtChineseCatalogue(app);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(kestrova::programIcon())));
     // The windows are designed with Windows' Chinese fonts; use the CJK font of this system.
     for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})

@@ -1,3 +1,4 @@
+#include "cli/CliText.h"
 #include "cli/CommandSupport.h"
 
 #include "core/workbook/BatchExport.h"
@@ -30,7 +31,7 @@ int runBatchCommand(CliContext &context)
         return ExitRunFailed;
     }
 
-    context.err << QStringLiteral("写入 %1 个工作表到 %2；跳过 %3 个部门")
+    context.err << CliText::tr("wrote %1 worksheets to %2; skipped %3 departments")
                        .arg(outcome.sheets.size())
                        .arg(request.path)
                        .arg(outcome.skipped.size())
@@ -39,7 +40,7 @@ int runBatchCommand(CliContext &context)
         context.err << "  " << skip.deptCode << (skip.deptName.isEmpty() ? QString() : QLatin1Char(' ') + skip.deptName)
                     << ": " << skip.reason << "\n";
     if (outcome.sheets.isEmpty()) {
-        context.err << QStringLiteral("没有可输出的部门，文件未写入") << "\n";
+        context.err << CliText::tr("no department to write: the file was not written") << "\n";
         return ExitRunFailed;
     }
     return ExitSuccess;

@@ -37,17 +37,6 @@ QString dashed(const char *name)
     return dashed(QLatin1String(name));
 }
 
-// "--dept CODE", "--dept CODE ...", "--ytd"
-QString optionForm(const OptionSpec &option)
-{
-    QString form = dashed(option.name);
-    if (!option.isFlag())
-        form += QLatin1Char(' ') + QLatin1String(option.valueName);
-    if (option.list)
-        form += QStringLiteral(" ...");
-    return form;
-}
-
 QList<const CommandSpec *> commandsStartingWith(const CommandTable &table, const QString &word)
 {
     QList<const CommandSpec *> found;
@@ -290,11 +279,7 @@ QString synopsis(const CommandTable &table, const CommandSpec &command)
     if (command.usesDatabase)
         for (const OptionSpec &option : table.globals)
             parts.append(QLatin1Char('[') + optionForm(option) + QLatin1Char(']'));
-    parts.append(command.name());
-    for (const ArgumentSpec &argument : command.arguments)
-        parts.append(QLatin1String(argument.name));
-    for (const OptionSpec &option : command.options)
-        parts.append(option.required ? optionForm(option) : QLatin1Char('[') + optionForm(option) + QLatin1Char(']'));
+    parts.append(commandForm(command));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -376,6 +361,26 @@ void writeCommandHelp(QTextStream &out, const CommandTable &table, const Command
 }
 
 } // namespace
+
+QString optionForm(const OptionSpec &option)
+{
+    QString form = dashed(option.name);
+    if (!option.isFlag())
+        form += QLatin1Char(' ') + QLatin1String(option.valueName);
+    if (option.list)
+        form += QStringLiteral(" ...");
+    return form;
+}
+
+QString commandForm(const CommandSpec &command)
+{
+    QStringList parts{command.name()};
+    for (const ArgumentSpec &argument : command.arguments)
+        parts.append(QLatin1String(argument.name));
+    for (const OptionSpec &option : command.options)
+        parts.append(option.required ? optionForm(option) : QLatin1Char('[') + optionForm(option) + QLatin1Char(']'));
+    return parts.join(QLatin1Char(' '));
+}
 
 QString ParsedCommand::value(const QString &option) const
 {

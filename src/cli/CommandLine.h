@@ -98,6 +98,11 @@ struct CommandLineOutcome {
 // and SQL comments pass as values.  The first problem found is reported.
 CommandLineOutcome parseCommandLine(const CommandTable &table, const QStringList &arguments);
 
+// "--dept CODE", "--dept CODE ..." (a list), "--ytd" (a flag).
+QString optionForm(const OptionSpec &option);
+// "report --dept CODE --year YYYY --month MM [--xlsx FILE] [--sheet NAME]"
+QString commandForm(const CommandSpec &command);
+
 // "usage: kestrova-report [--db CONN] report --dept CODE ... " lines of the topic.
 QString usageText(const CommandTable &table, const QList<const CommandSpec *> &topic);
 // The whole help of the tool (empty topic) or of the topic's commands.

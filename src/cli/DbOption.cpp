@@ -1,3 +1,4 @@
+#include "cli/CliText.h"
 #include "cli/Commands.h"
 
 #include "demo/DemoDatabase.h"
@@ -19,7 +20,7 @@ std::unique_ptr<Database> openCliDatabase(const CliContext &context)
         try {
             path = demo::ensureDemoDatabase();
         } catch (const std::runtime_error &e) {
-            throw DbError(QStringLiteral("无法建立演示数据库：") + QString::fromStdString(e.what()));
+            throw DbError(CliText::tr("cannot build the demo database: %1").arg(QString::fromStdString(e.what())));
         }
         return openDatabase(sqliteConnectionString(path));
     }
@@ -27,7 +28,7 @@ std::unique_ptr<Database> openCliDatabase(const CliContext &context)
         return openDatabase(sqliteConnectionString(option));
     // Every connection string has a "key=value"; without one the option meant a file.
     if (!option.contains(QLatin1Char('=')))
-        throw DbError(QStringLiteral("找不到数据库文件“%1”").arg(option));
+        throw DbError(CliText::tr("database file \"%1\" not found").arg(option));
     return openDatabase(option);
 }
 

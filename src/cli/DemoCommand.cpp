@@ -31,7 +31,7 @@ struct DemoArguments {
 };
 
 template <typename Write>
-int writeDemo(CliContext &context, const QString &action, Write write)
+int writeDemo(CliContext &context, Write write)
 {
     const DemoArguments a(context.command);
     try {
@@ -40,8 +40,13 @@ int writeDemo(CliContext &context, const QString &action, Write write)
         reportCliProblem(context, QString::fromStdString(e.what()));
         return ExitRunFailed;
     }
-    context.out << "demo " << action << ": wrote " << a.path << " (years " << a.year - 2 << " to " << a.year
-                << ", scale " << a.scale << ", seed " << a.seed << ")\n";
+    context.out << CliText::tr("%1: wrote %2 (years %3 to %4, scale %5, seed %6)")
+                       .arg(context.command.spec->name(), a.path)
+                       .arg(a.year - 2)
+                       .arg(a.year)
+                       .arg(a.scale)
+                       .arg(a.seed)
+                << "\n";
     return ExitSuccess;
 }
 
@@ -52,14 +57,14 @@ int runDemoCreateCommand(CliContext &context)
     const QString path = context.command.arguments.first();
     if (QFileInfo::exists(path))
         return reportUsageError(context, CliText::tr("%1 already exists; remove it or choose another path").arg(path));
-    return writeDemo(context, QStringLiteral("create"), [](const DemoArguments &a) {
+    return writeDemo(context, [](const DemoArguments &a) {
         demo::createDemoDatabase(a.path, a.scale, a.seed, a.year);
     });
 }
 
 int runDemoTsqlCommand(CliContext &context)
 {
-    return writeDemo(context, QStringLiteral("tsql"), [](const DemoArguments &a) {
+    return writeDemo(context, [](const DemoArguments &a) {
         demo::writeDemoTsql(a.path, a.scale, a.seed, a.year);
     });
 }

@@ -3,7 +3,7 @@
 #include "cli/Commands.h"
 #include "core/grid/GridModel.h"
 #include "core/report/StatisticsRun.h"
-#include "core/workbook/CliXlsxOption.h"
+#include "cli/XlsxOutput.h"
 
 #include <memory>
 

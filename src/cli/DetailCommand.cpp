@@ -1,3 +1,5 @@
+#include "cli/CliText.h"
+#include "cli/CommandSupport.h"
 #include "cli/DepartmentReport.h"
 
 #include "core/listing/DetailListing.h"
@@ -29,7 +31,7 @@ int runDetailCommand(CliContext &context)
     const QString code = context.command.value(QStringLiteral("account"));
     const int row = accountRow(report.grid, code);
     if (row < 0) {
-        context.err << "kestrova-report: 科目 " << code << " 不在部门 " << report.dept << " 的报表中\n";
+        reportCliProblem(context, CliText::tr("account %1 is not in the report of department %2").arg(code, report.dept));
         return ExitRunFailed;
     }
     const DetailAccount account{code, report.grid.TextMatrix(row, ReportColumn::AccountName), report.dept,
@@ -48,8 +50,8 @@ int runDetailCommand(CliContext &context)
         if (line)
             formulaLine = *line;
     } catch (const DbError &e) {
-        context.err << "kestrova-report: 科目 " << account.code << " " << account.name.trimmed()
-                    << " 的明细无法列出: " << e.description() << "\n";
+        reportCliProblem(context, CliText::tr("the documents of account %1 %2 cannot be listed: %3")
+                                      .arg(account.code, account.name.trimmed(), e.description()));
         return ExitRunFailed;
     }
 

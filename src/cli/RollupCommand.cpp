@@ -5,7 +5,8 @@
 #include "core/report/ReportTsv.h"
 #include "core/rollup/LeafReports.h"
 #include "core/rollup/RollupRun.h"
-#include "core/workbook/CliXlsxOption.h"
+#include "cli/XlsxOutput.h"
+#include "core/workbook/ExportPeriod.h"
 
 namespace kestrova::cli {
 

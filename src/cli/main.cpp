@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "core/common/Catalogues.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kestrova-report"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
+    kestrova::installProgramCatalogue(app, QStringLiteral("kestrova-report"));
 
     QTextStream out(stdout);
     QTextStream err(stderr);

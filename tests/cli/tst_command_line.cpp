@@ -50,15 +50,10 @@ QStringList shellWords(const QString &line)
     return words;
 }
 
-struct InProcessRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-InProcessRun runInProcess(const QStringList &args)
+// runTool as main() calls it, the streams caught in strings.
+kestrova::testing::ToolRun runInProcess(const QStringList &args)
 {
-    InProcessRun run;
+    kestrova::testing::ToolRun run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
     run.code = runTool(args, out, err);
@@ -290,19 +285,21 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        const InProcessRun run = runInProcess(args);
+        const kestrova::testing::ToolRun run = runInProcess(args);
         QCOMPARE(run.code, code);
         QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.contains(out), qPrintable(run.out));
         QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
     }
 
-    // The built program wires main() to the same table.
+    // The built program wires main() to the same table (and speaks through
+    // its catalogue, so only the words of the table are compared).
     void theProgramAnswersAlike()
     {
         QVERIFY(QFileInfo(kestrova::testing::reportToolPath()).isExecutable());
         kestrova::testing::ToolRun run = kestrova::testing::runReportTool({QStringLiteral("sql"), QStringLiteral("-h")});
         QCOMPARE(run.code, 0);
-        QCOMPARE(run.out, runInProcess({QStringLiteral("sql"), QStringLiteral("-h")}).out);
+        QVERIFY2(run.out.contains(QStringLiteral("kestrova-report [--db CONN] sql STATEMENT")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(commandTable().commands.first().example), qPrintable(run.out));
         run = kestrova::testing::runReportTool({QStringLiteral("--db")});
         QCOMPARE(run.code, 2);
         QVERIFY2(run.err.contains(QStringLiteral("--db")), qPrintable(run.err));

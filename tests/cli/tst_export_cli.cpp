@@ -4,10 +4,10 @@
 #include "ReportTool.h"
 #include "WorkbookProbe.h"
 
+#include "cli/XlsxOutput.h"
 #include "core/report/StatisticsRun.h"
 #include "demo/DemoGenerator.h"
 #include "core/workbook/BatchExport.h"
-#include "core/workbook/CliXlsxOption.h"
 #include "core/workbook/ExportError.h"
 #include "core/database/Connection.h"
 #include "core/common/Messenger.h"
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(int(run.outcome), int(RunOutcome::Completed));
         const QString single = m_dir.filePath(QStringLiteral("single.xlsx"));
         QTextStream err(stderr);
-        QCOMPARE(writeReportGridForCli({single, QString()}, run.deptName, QStringLiteral("2024"), QStringLiteral("03"), grid, err), 0);
+        QCOMPARE(cli::writeReportGridForCli({single, QString()}, run.deptName, QStringLiteral("2024"), QStringLiteral("03"), grid, err), 0);
         m_written.append(single);
         QJsonObject singleCells = probe::dump(single)[QStringLiteral("data")][QStringLiteral("月度Orvanta")][QStringLiteral("cells")].toObject();
         QJsonObject batchCells = dump[QStringLiteral("data")][first][QStringLiteral("cells")].toObject();

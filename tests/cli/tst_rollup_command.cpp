@@ -73,9 +73,9 @@ private Q_SLOTS:
                                             << QStringLiteral("部门【77】不在当前的部门列表中。");
         QTest::newRow("nothing to sum") << (QStringList{"--dept", NoPlanLeaf} + period) << 1
                                         << QStringLiteral("部门【梧桐苑】没有可以汇总的部门报表。");
-        QTest::newRow("no department") << period << 2 << QStringLiteral("rollup needs --dept");
+        QTest::newRow("no department") << period << 2 << QStringLiteral("rollup 需要 --dept CODE");
         QTest::newRow("bad month") << QStringList{"--dept", Company, "--year", Year, "--month", "13"} << 2
-                                   << QStringLiteral("--month must be 01 to 12");
+                                   << QStringLiteral("--month 必须是 01 到 12");
     }
     void refusals()
     {

@@ -75,7 +75,7 @@ void SqlCommandTest::errorsGoToStderr_data()
                                    << u"readonly"_qs;
     QTest::newRow("missing file") << QStringList{u"--db"_qs, u"/nonexistent/x.sqlite"_qs, u"sql"_qs, u"select 1"_qs}
                                   << u"/nonexistent/x.sqlite"_qs;
-    QTest::newRow("no statement") << QStringList{u"--db"_qs, m_path, u"sql"_qs} << u"usage"_qs;
+    QTest::newRow("no statement") << QStringList{u"--db"_qs, m_path, u"sql"_qs} << u"用法"_qs;
 }
 
 void SqlCommandTest::errorsGoToStderr()

@@ -27,23 +27,23 @@ void DemoCommandTest::badArgumentsAreExplained_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     const QString file = QStringLiteral("x.sqlite");
-    QTest::newRow("no action") << QStringList{} << QStringLiteral("needs an action");
-    QTest::newRow("unknown action") << QStringList{QStringLiteral("make"), file} << QStringLiteral("unknown demo action make");
-    QTest::newRow("no path") << QStringList{QStringLiteral("create")} << QStringLiteral("needs the path");
+    QTest::newRow("no action") << QStringList{} << QStringLiteral("demo 需要一个动作");
+    QTest::newRow("unknown action") << QStringList{QStringLiteral("make"), file} << QStringLiteral("未知的 demo 动作 make");
+    QTest::newRow("no path") << QStringList{QStringLiteral("create")} << QStringLiteral("demo create 需要 写入文件的路径");
     QTest::newRow("scale zero") << QStringList{QStringLiteral("create"), file, QStringLiteral("--scale"), QStringLiteral("0")}
-                                << QStringLiteral("--scale must be a whole number from 1 to 100, not 0");
+                                << QStringLiteral("--scale 必须是 1 到 100 之间的整数，而不是 0");
     QTest::newRow("scale text") << QStringList{QStringLiteral("create"), file, QStringLiteral("--scale"), QStringLiteral("ten")}
-                                << QStringLiteral("--scale must be");
+                                << QStringLiteral("--scale 必须是");
     QTest::newRow("negative seed") << QStringList{QStringLiteral("tsql"), file, QStringLiteral("--seed"), QStringLiteral("-1")}
-                                   << QStringLiteral("--seed must be");
+                                   << QStringLiteral("--seed 必须是");
     QTest::newRow("year too early") << QStringList{QStringLiteral("create"), file, QStringLiteral("--year"), QStringLiteral("1999")}
-                                    << QStringLiteral("--year must lie between 2002 and 2079");
+                                    << QStringLiteral("--year 必须在 2002 到 2079 之间");
     QTest::newRow("option without value") << QStringList{QStringLiteral("create"), file, QStringLiteral("--seed")}
-                                          << QStringLiteral("--seed needs a value");
+                                          << QStringLiteral("选项 --seed 需要一个值");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("create"), file, QStringLiteral("--fast"), QStringLiteral("1")}
-                                    << QStringLiteral("unknown option --fast");
+                                    << QStringLiteral("未知选项 --fast");
     QTest::newRow("two paths") << QStringList{QStringLiteral("create"), file, QStringLiteral("y.sqlite")}
-                               << QStringLiteral("unexpected argument y.sqlite");
+                               << QStringLiteral("多余的参数 y.sqlite");
 }
 
 void DemoCommandTest::badArgumentsAreExplained()
@@ -53,7 +53,7 @@ void DemoCommandTest::badArgumentsAreExplained()
     const Run r = run(args);
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QVERIFY2(r.err.contains(QStringLiteral("usage: kestrova-report demo ")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("用法: kestrova-report demo ")), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(QStringLiteral("x.sqlite")));
 }
 
@@ -62,13 +62,13 @@ void DemoCommandTest::createWritesTheDatabaseOnceOnly()
     const QString path = m_dir.filePath(QStringLiteral("demo.sqlite"));
     Run r = run({QStringLiteral("create"), path, QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--seed"), QStringLiteral("7")});
     QCOMPARE(r.code, 0);
-    QVERIFY(r.out.contains(QStringLiteral("years 2023 to 2025")));
+    QVERIFY2(r.out.contains(QStringLiteral("2023 至 2025 年")), qPrintable(r.out));
     QVERIFY(QFileInfo(path).size() > 1000000);
     const QDateTime made = QFileInfo(path).lastModified();
 
     r = run({QStringLiteral("create"), path});
     QCOMPARE(r.code, 2);
-    QVERIFY(r.err.contains(QStringLiteral("already exists")));
+    QVERIFY2(r.err.contains(QStringLiteral("已存在")), qPrintable(r.err));
     QCOMPARE(QFileInfo(path).lastModified(), made);
 }
 

@@ -4,7 +4,7 @@
 #include "core/report/StatisticsRun.h"
 #include "core/rollup/LeafReports.h"
 #include "core/rollup/RollupRun.h"
-#include "core/workbook/CliXlsxOption.h"
+#include "core/workbook/ExportPeriod.h"
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/SheetName.h"

@@ -1,5 +1,7 @@
 #include "gui/artwork/Artwork.h"
 
+#include "core/common/DataFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -50,7 +52,9 @@ QImage programIcon()
 
 QString defaultBackgroundPicturePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(BackgroundPictureFileName);
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    const QString found = findDataFile(BackgroundPictureFileName, dataFileFolders(executableFolder));
+    return found.isEmpty() ? QDir(executableFolder).filePath(BackgroundPictureFileName) : found;
 }
 
 } // namespace kestrova

@@ -12,8 +12,11 @@ QImage okButtonPicture();        // the login button
 QImage cancelButtonPicture();    // the quit button
 QImage programIcon();            // 64 x 64, the windows' icon
 
-// The main window's background is a file next to the executable, read anew
-// on every resize, so a site can put its own picture there.
+// The main window's background is a file, read anew on every resize, so a
+// site can put its own picture in its place.  It is looked up next to the
+// executable first, then where an installation keeps it (dataFileFolders in
+// core/common/DataFiles.h); when none is found, the path next to the
+// executable (a missing file leaves the background plain).
 inline const QString BackgroundPictureFileName = QStringLiteral("MDI.BMP");
 QString defaultBackgroundPicturePath();
 

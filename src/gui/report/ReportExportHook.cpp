@@ -1,6 +1,6 @@
 #include "gui/report/ReportExportHook.h"
 
-#include "core/workbook/CliXlsxOption.h"
+#include "core/workbook/ExportPeriod.h"
 #include "gui/export/frmToExcel.h"
 #include "core/grid/GridModel.h"
 #include "gui/report/frmOrvanta.h"

@@ -1,8 +1,9 @@
 // Draws the program's artwork: the banner, the main window's background
-// picture, the login window's background and its two picture buttons.
+// picture, the login window's background, its two picture buttons and the
+// program's icon (also in the sizes of the desktop's icon theme).
 // Run once by hand (see docs/shell.md); the files it writes are committed.
 //
-//   kestrova-art <output directory>
+//   kestrova-art <output directory> [<icon theme directory>]
 
 #include <QColor>
 #include <QDir>
@@ -212,13 +213,15 @@ QImage pictureButton(const QString &text, QColor top, QColor bottom)
     return image;
 }
 
-// The program's window icon: the chart mark on the banner's blue.
-QImage appIcon()
+// The program's icon: the chart mark on the banner's blue, drawn on a 64 px
+// design grid and scaled to `size` (data/icons/hicolor/scalable/apps/kestrova.svg is the same drawing).
+QImage appIcon(int size = 64)
 {
-    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
     QLinearGradient g(0, 0, 0, 64);
     g.setColorAt(0, QColor(40, 110, 165));
     g.setColorAt(1, QColor(12, 48, 84));
@@ -245,8 +248,8 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        QTextStream(stderr) << "usage: kestrova-art <output directory>\n";
+    if (args.size() != 2 && args.size() != 3) {
+        QTextStream(stderr) << "usage: kestrova-art <output directory> [<icon theme directory>]\n";
         return 2;
     }
     const QDir out(args.at(1));
@@ -259,5 +262,12 @@ int main(int argc, char *argv[])
     ok = save(pictureButton(QStringLiteral("取 消"), QColor(160, 170, 182), QColor(102, 114, 128)),
               out.filePath(QStringLiteral("button_cancel.png")), "PNG") && ok;
     ok = save(appIcon(), out.filePath(QStringLiteral("kestrova.png")), "PNG") && ok;
+    // The desktop menu's icon, in the hicolor theme's sizes.
+    if (args.size() == 3) {
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString folder = QStringLiteral("%1/%2x%2/apps").arg(args.at(2)).arg(size);
+            ok = QDir().mkpath(folder) && save(appIcon(size), folder + QStringLiteral("/kestrova.png"), "PNG") && ok;
+        }
+    }
     return ok ? 0 : 1;
 }

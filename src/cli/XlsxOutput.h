@@ -8,19 +8,18 @@ namespace kestrova {
 
 class GridModel;
 
-// "--xlsx FILE [--sheet NAME]" of the headless report and detail commands.
+namespace cli {
+
+// "--xlsx FILE [--sheet NAME]" of the report and detail commands.
 struct CliXlsxOption {
     QString file;
     QString sheet; // empty: the command's default name
     bool requested() const { return !file.isEmpty(); }
 };
 
-// The period line of an export: "统计年月:" + year + month.
-QString exportPeriodLine(const QString &year, const QString &month);
-
 // Writes `grid` with every captioned column ticked, as the export window
 // would, into option.file (worksheet option.sheet or `defaultSheet`).
-// Prints the outcome on `err` and returns the exit code: 0 written, 1 not.
+// Prints the outcome on `err` and returns the exit status: 0 written, 1 not.
 int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QString &defaultSheet,
                     const QString &title, const QString &period, QTextStream &err);
 
@@ -35,4 +34,5 @@ int writeReportGridForCli(const CliXlsxOption &option, const QString &deptName, 
 int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, const QString &year,
                           const QString &month, const GridModel &grid, QTextStream &err);
 
+} // namespace cli
 } // namespace kestrova

@@ -1,18 +1,15 @@
-#include "core/workbook/CliXlsxOption.h"
+#include "cli/XlsxOutput.h"
 
+#include "cli/CliText.h"
 #include "core/workbook/ExportError.h"
+#include "core/workbook/ExportPeriod.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/GridExport.h"
 #include "core/grid/GridModel.h"
 
 #include <QTextStream>
 
-namespace kestrova {
-
-QString exportPeriodLine(const QString &year, const QString &month)
-{
-    return QStringLiteral("统计年月:") + year + month;
-}
+namespace kestrova::cli {
 
 int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QString &defaultSheet,
                     const QString &title, const QString &period, QTextStream &err)
@@ -30,7 +27,7 @@ int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QS
         err << "kestrova-report: " << QStringLiteral("输出到Execl失败: ") << e.description() << "\n";
         return 1;
     }
-    err << "kestrova-report: wrote worksheet " << request.sheetName << " of " << option.file << "\n";
+    err << "kestrova-report: " << CliText::tr("wrote worksheet %1 of %2").arg(request.sheetName, option.file) << "\n";
     return 0;
 }
 
@@ -48,4 +45,4 @@ int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, 
                            exportPeriodLine(year, month), err);
 }
 
-} // namespace kestrova
+} // namespace kestrova::cli
