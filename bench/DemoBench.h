@@ -1,11 +1,11 @@
 #pragma once
 
-// What the demo benchmarks share: their options, demo databases made before
-// the first timing, and the median of repeated timings.
+// What the demo benchmarks share: their options and demo databases made
+// before the first timing.
 
+#include "MedianTime.h"
 #include "demo/DemoGenerator.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <vector>
 
 namespace kestrova::bench {
 
@@ -58,20 +57,6 @@ inline QStringList makeDemoDatabases(const QTemporaryDir &dir, const DemoBenchOp
         demo::createDemoDatabase(paths.last(), scale, 1, options.year.toInt());
     }
     return paths;
-}
-
-template <typename F>
-double medianMs(int repeat, F &&f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 } // namespace kestrova::bench

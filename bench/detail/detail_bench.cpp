@@ -8,6 +8,7 @@
 //     once, nothing else;
 //   - the width fitting alone: every cell measured in the font, as the text
 //     describes it, against the measurement of each distinct text once.
+#include "MedianTime.h"
 #include "core/listing/DetailListing.h"
 #include "core/listing/DetailListingSql.h"
 #include "core/report/StatisticsRun.h"
@@ -114,19 +115,7 @@ bool findTarget(Database &db, const QString &path, const ReportPeriod &period, T
     return target.documents > 0;
 }
 
-// Median of n timed runs, in milliseconds.
-double medianMs(int n, const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < n; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMs;
 
 void benchScale(int scale, const QFont &font)
 {

@@ -2,6 +2,7 @@
 // writer (new workbook, and rewriting the sheet of an existing workbook)
 // against libxlsxwriter writing the same cells with the same formats.
 
+#include "MedianTime.h"
 #include "core/workbook/CellText.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/GridExport.h"
@@ -124,18 +125,7 @@ void writeLibxlsxwriter(const ExportTable &table, const QString &path)
     workbook_close(wb);
 }
 
-double medianMs(int runs, const std::function<void()> &body)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMs;
 
 } // namespace
 

@@ -102,6 +102,34 @@ int fail(const QString &why)
     return 1;
 }
 
+// The first formula row that opens hidden rows, or -1.
+int collapsedFormulaRow(const GridModel &g)
+{
+    return firstRow(g, [&](int r) {
+        return g.pictureAt(r, 0) == int(PictureCollapsed) && g.RowHeight(r) > 0 && r + 1 < g.Rows()
+               && g.RowHeight(r + 1) == 0;
+    });
+}
+
+// Clicks the monthly amount of the first visible 代收代付 row that has one and
+// presses the detail button offered over it.  Returns what went wrong, or "".
+QString pressDetailOverCollection(const testing::ReportWindowProbe &probe, const GridModel &g)
+{
+    const int row = firstRow(g, [&](int r) {
+        return g.RowHeight(r) > 0 && g.TextMatrix(r, 8) == QStringLiteral("代收代付") && g.TextMatrix(r, 4).toDouble() != 0.0;
+    });
+    if (row < 0)
+        return QStringLiteral("no visible 代收代付 row with an amount");
+    clickCell(probe.reportView(), row, 4);
+    if (!probe.detailButton()->isVisible())
+        return QStringLiteral("no detail button");
+    QTest::mouseClick(probe.detailButton(), Qt::LeftButton);
+    settle();
+    if (!probe.detailPanel()->isVisible())
+        return QStringLiteral("no detail panel");
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -164,10 +192,7 @@ int main(int argc, char *argv[])
 
     // Expand the first formula row that refers to hidden rows.
     GridView *view = probe.reportView();
-    const int formulaRow = firstRow(grid, [&](int r) {
-        return grid.pictureAt(r, 0) == int(PictureCollapsed) && grid.RowHeight(r) > 0 && r + 1 < grid.Rows()
-               && grid.RowHeight(r + 1) == 0;
-    });
+    const int formulaRow = collapsedFormulaRow(grid);
     QTextStream(stderr) << "expanding row " << formulaRow << '\n';
     if (formulaRow > 0)
         clickCell(view, formulaRow, 0);
@@ -176,19 +201,8 @@ int main(int argc, char *argv[])
     ok = save(framed(*main), out, QStringLiteral("report.png")) && ok;
 
     // A non-zero amount of a visible 代收代付 row offers the detail button.
-    const int collectionRow = firstRow(grid, [&](int r) {
-        return grid.RowHeight(r) > 0 && grid.TextMatrix(r, 8) == QStringLiteral("代收代付")
-               && grid.TextMatrix(r, 4).toDouble() != 0.0;
-    });
-    if (collectionRow < 0)
-        return fail(QStringLiteral("no visible 代收代付 row with an amount"));
-    clickCell(view, collectionRow, 4);
-    if (!probe.detailButton()->isVisible())
-        return fail(QStringLiteral("no detail button"));
-    QTest::mouseClick(probe.detailButton(), Qt::LeftButton);
-    settle();
-    if (!probe.detailPanel()->isVisible())
-        return fail(QStringLiteral("no detail panel"));
+    if (const QString problem = pressDetailOverCollection(probe, grid); !problem.isEmpty())
+        return fail(problem);
     ok = save(framed(*main), out, QStringLiteral("detail.png")) && ok;
     for (int r = 0; r < report->detailGrid().Rows(); ++r) {
         QStringList cells;
@@ -217,34 +231,20 @@ int main(int argc, char *argv[])
         settle();
     }
 
-    // The northern region's roll-up (one department without a plan, one under review), a summary row opened, then the departments
-    // behind one of its collected-on-behalf figures.
+    // The northern region's roll-up (one department without a plan, one under
+    // review), then the departments behind one of its collected-on-behalf
+    // figures.
     exporter->close();
     settle();
     probe.clickDepartment(QStringLiteral("0107"));
     settle();
     if (!report->shownRollup() || grid.Rows() <= 1)
         return fail(QStringLiteral("no roll-up of 0107"));
-    const int rollupFormulaRow = firstRow(grid, [&](int r) {
-        return grid.pictureAt(r, 0) == int(PictureCollapsed) && grid.RowHeight(r) > 0 && r + 1 < grid.Rows()
-               && grid.RowHeight(r + 1) == 0 && grid.TextMatrix(r, 2).startsWith(QLatin1Char('6'));
-    });
-    if (rollupFormulaRow > 0)
-        clickCell(view, rollupFormulaRow, 0);
     view->verticalScrollBar()->setValue(0);
     settle();
     ok = save(framed(*main), out, QStringLiteral("rollup.png")) && ok;
-    const int rollupCollectionRow = firstRow(grid, [&](int r) {
-        return grid.RowHeight(r) > 0 && grid.TextMatrix(r, 8) == QStringLiteral("代收代付")
-               && grid.TextMatrix(r, 4).toDouble() != 0.0;
-    });
-    if (rollupCollectionRow < 0)
-        return fail(QStringLiteral("no visible 代收代付 row in the roll-up"));
-    clickCell(view, rollupCollectionRow, 4);
-    if (!probe.detailButton()->isVisible())
-        return fail(QStringLiteral("no detail button over the roll-up"));
-    QTest::mouseClick(probe.detailButton(), Qt::LeftButton);
-    settle();
+    if (const QString problem = pressDetailOverCollection(probe, grid); !problem.isEmpty())
+        return fail(problem + QStringLiteral(" over the roll-up"));
     ok = save(framed(*main), out, QStringLiteral("rollup-departments.png")) && ok;
     QTest::mouseClick(probe.detailCloseIcon(), Qt::LeftButton);
     settle();
