@@ -8,7 +8,7 @@
 //     once, nothing else;
 //   - the width fitting alone: every cell measured in the font, as the text
 //     describes it, against the measurement of each distinct text once.
-#include "MedianTime.h"
+#include "BenchSupport.h"
 #include "core/listing/DetailListing.h"
 #include "core/listing/DetailListingSql.h"
 #include "core/report/StatisticsRun.h"
@@ -36,6 +36,7 @@
 #include <vector>
 
 using namespace kestrova;
+using kestrova::bench::medianMs;
 
 namespace {
 
@@ -114,8 +115,6 @@ bool findTarget(Database &db, const QString &path, const ReportPeriod &period, T
     }
     return target.documents > 0;
 }
-
-using bench::medianMs;
 
 void benchScale(int scale, const QFont &font)
 {

@@ -3,9 +3,10 @@
 // that reads the same document rows of that department and year once.
 //
 //   bench_report [--scales 1,10] [--year 2026] [--month 12] [--repeat 5]
-#include "DemoBench.h"
+#include "BenchSupport.h"
 #include "core/database/CountingDatabase.h"
 #include "core/report/StatisticsRun.h"
+#include "demo/DemoGenerator.h"
 #include "core/database/Connection.h"
 #include "core/common/Messenger.h"
 #include "core/database/SqlQuote.h"
@@ -13,12 +14,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace kestrova;
+using kestrova::bench::busiestLeaf;
+using kestrova::bench::medianMs;
 
 namespace {
 
@@ -47,39 +53,39 @@ QString floorSql(const QString &dept, const QString &year)
         .arg(d, y);
 }
 
-// The leaf department with an approved plan for the year that has the most documents.
-QString busiestLeaf(Database &db, const QString &year)
-{
-    const QString y = sqlEscape(year);
-    auto rs = db.open(QStringLiteral(
-                          "SELECT p.部门代号 AS dept,"
-                          " (SELECT COUNT(*) FROM 报销单表 h WHERE h.部门代号 = p.部门代号 AND substr(h.财务支付确认日期, 1, 4) = '%1')"
-                          " + (SELECT COUNT(*) FROM 票据 t WHERE t.开票部门编号 = p.部门代号 AND substr(t.收款日期, 1, 4) = '%1')"
-                          " + (SELECT COUNT(*) FROM 人事费用 r WHERE r.预算部门 = p.部门代号 AND substr(r.日期, 1, 4) = '%1')"
-                          " + (SELECT COUNT(*) FROM KC领用单 k WHERE k.部门编号 = p.部门代号 AND substr(k.提交日期, 1, 4) = '%1')"
-                          " AS n FROM 预算计划 p WHERE p.审核通过 = 1 AND p.年度 = '%1'"
-                          " AND NOT EXISTS (SELECT 1 FROM 上级部门new s WHERE s.上级部门编号 = p.部门代号 AND s.终止日期 IS NULL)"
-                          " ORDER BY n DESC, p.部门代号 LIMIT 1")
-                          .arg(y));
-    return rs->eof() ? QString() : rs->text(QStringLiteral("dept"));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    bench::DemoBenchOptions options;
-    options.parse(app.arguments());
-    const QString &year = options.year;
-    const QString &month = options.month;
-    const int repeat = options.repeat;
-    const QList<int> &scales = options.scales;
+    QList<int> scales{1, 10};
+    QString year = QStringLiteral("2026");
+    QString month = QStringLiteral("12");
+    int repeat = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--scales")) {
+            scales.clear();
+            for (const QString &s : args[i + 1].split(QLatin1Char(',')))
+                scales << s.toInt();
+        } else if (args[i] == QLatin1String("--year")) {
+            year = args[i + 1];
+        } else if (args[i] == QLatin1String("--month")) {
+            month = args[i + 1];
+        } else if (args[i] == QLatin1String("--repeat")) {
+            repeat = qMax(1, args[i + 1].toInt());
+        }
+    }
 
     QTemporaryDir dir;
     std::printf("%-6s %-8s %12s %12s %8s %11s %9s\n", "scale", "dept", "report ms", "floor ms", "ratio",
                 "statements", "rows");
-    const QStringList paths = bench::makeDemoDatabases(dir, options);
+    // Every demo database is made before the first report runs.
+    QStringList paths;
+    for (const int scale : scales) {
+        paths << dir.filePath(QStringLiteral("demo-%1-%2.sqlite").arg(scale).arg(paths.size()));
+        demo::createDemoDatabase(paths.last(), scale, 1, year.toInt());
+    }
     for (int i = 0; i < scales.size(); ++i) {
         const int scale = scales.at(i);
         const QString &path = paths.at(i);
@@ -94,12 +100,12 @@ int main(int argc, char **argv)
         RecordingMessenger messages;
         GridModel grid;
         RunResult result;
-        const double reportMs = bench::medianMs(repeat, [&] {
+        const double reportMs = medianMs(repeat, [&] {
             counting.reset();
             result = runReportForDepartment(counting, dept, year, month, grid, messages);
         });
         int documentRows = 0;
-        const double floorMs = bench::medianMs(repeat, [&] {
+        const double floorMs = medianMs(repeat, [&] {
             documentRows = 0;
             for (auto rs = db->open(floorSql(dept, year)); !rs->eof(); rs->moveNext())
                 documentRows += int(rs->number(QStringLiteral("n")));

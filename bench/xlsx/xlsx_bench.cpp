@@ -2,7 +2,7 @@
 // writer (new workbook, and rewriting the sheet of an existing workbook)
 // against libxlsxwriter writing the same cells with the same formats.
 
-#include "MedianTime.h"
+#include "BenchSupport.h"
 #include "core/workbook/CellText.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/GridExport.h"
@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace kestrova;
+using kestrova::bench::medianMs;
 
 namespace {
 
@@ -124,8 +125,6 @@ void writeLibxlsxwriter(const ExportTable &table, const QString &path)
     }
     workbook_close(wb);
 }
-
-using bench::medianMs;
 
 } // namespace
 

@@ -126,6 +126,10 @@ CommandTable buildTable()
          .valueName = "CONN",
          .help = QT_TRANSLATE_NOOP("CliText", "a connection string, a SQLite file or the word demo;\n"
                                               "without it the DBConfig settings of the desktop program are used")},
+        {.name = "log-sql",
+         .valueName = "FILE",
+         .help = QT_TRANSLATE_NOOP("CliText", "append one line per statement to FILE (time, duration, rows,\n"
+                                              "statement); the same as KESTROVA_SQL_LOG=FILE")},
     };
 
     CommandSpec sql;
@@ -221,6 +225,14 @@ CommandTable buildTable()
     batch.example = QStringLiteral("kestrova-report --db demo batch --year 2026 --month 03 --xlsx month-end.xlsx");
     batch.run = runBatchCommand;
     table.commands.append(batch);
+
+    CommandSpec check;
+    check.words = {QStringLiteral("check")};
+    check.summary = QT_TRANSLATE_NOOP("CliText", "check settings, login, server and tables; say what to do about a "
+                                                 "problem");
+    check.example = QStringLiteral("kestrova-report check");
+    check.run = runCheckCommand;
+    table.commands.append(check);
 
     CommandSpec demoCreate;
     demoCreate.words = {QStringLiteral("demo"), QStringLiteral("create")};

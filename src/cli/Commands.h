@@ -31,6 +31,7 @@ int runTool(const QStringList &arguments, QTextStream &out, QTextStream &err);
 std::unique_ptr<Database> openCliDatabase(const CliContext &context);
 
 // Each command returns the process exit status.
+int runCheckCommand(CliContext &context);
 int runSqlCommand(CliContext &context);
 int runDemoCreateCommand(CliContext &context);
 int runDemoTsqlCommand(CliContext &context);

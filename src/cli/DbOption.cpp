@@ -13,8 +13,20 @@ namespace kestrova::cli {
 std::unique_ptr<Database> openCliDatabase(const CliContext &context)
 {
     const QString option = context.command.value(QStringLiteral("db"));
-    if (option.isEmpty())
-        return openDatabase(Connector::connectionStringFromSettings(readDbSettings()));
+    if (option.isEmpty()) {
+        const DbSettings settings = readDbSettings();
+        if (!settings.settingsFileFound)
+            throw DbError(missingSettingsFileText(settings.settingsFile)
+                          + QLatin1Char('\n') + CliText::tr("(kestrova-report runs on the demo company with --db demo.)"));
+        try {
+            return openDatabase(Connector::connectionStringFromSettings(settings));
+        } catch (const DbError &e) {
+            QString text = e.description();
+            for (const QString &notice : settings.notices)
+                text += QLatin1Char('\n') + notice;
+            throw DbError(text, e.number());
+        }
+    }
     if (option == QLatin1String("demo")) {
         QString path;
         try {

@@ -18,6 +18,9 @@ int runTool(const QStringList &arguments, QTextStream &out, QTextStream &err)
     case CommandLineAction::Run:
         break;
     }
+    // The database layer logs wherever this variable points.
+    if (line.parsed.isSet(QStringLiteral("log-sql")))
+        qputenv("KESTROVA_SQL_LOG", line.parsed.value(QStringLiteral("log-sql")).toLocal8Bit());
     CliContext context{line.parsed, out, err};
     return line.parsed.spec->run(context);
 }

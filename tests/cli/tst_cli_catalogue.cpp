@@ -116,7 +116,7 @@ private Q_SLOTS:
         QTest::newRow("bad month") << QStringList{"report", "--dept", "1", "--year", "2026", "--month", "13"} << 2
                                    << "--month 必须是 01 到 12";
         QTest::newRow("usage line") << QStringList{"batch"} << 2
-                                    << "用法: kestrova-report [--db CONN] batch --year YYYY --month MM --xlsx FILE";
+                                    << "用法: kestrova-report [--db CONN] [--log-sql FILE] batch --year YYYY --month MM --xlsx FILE";
     }
     void theProgramSpeaksChinese()
     {

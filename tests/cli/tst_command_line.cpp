@@ -272,7 +272,7 @@ private Q_SLOTS:
         QTest::newRow("--version") << QStringList{"--version"} << 0 << "kestrova-report " KESTROVA_VERSION_TEXT "\n"
                                    << "";
         QTest::newRow("usage error") << QStringList{"report", "--year=2026"} << 2 << ""
-                                     << "usage: kestrova-report [--db CONN] report --dept CODE";
+                                     << "usage: kestrova-report [--db CONN] [--log-sql FILE] report --dept CODE";
         QTest::newRow("no command") << QStringList{} << 2 << "" << "More: kestrova-report --help";
         QTest::newRow("run failure") << QStringList{"--db", "/nonexistent/x.db", "sql", "select 1"} << 1 << ""
                                      << "/nonexistent/x.db";
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(kestrova::testing::reportToolPath()).isExecutable());
         kestrova::testing::ToolRun run = kestrova::testing::runReportTool({QStringLiteral("sql"), QStringLiteral("-h")});
         QCOMPARE(run.code, 0);
-        QVERIFY2(run.out.contains(QStringLiteral("kestrova-report [--db CONN] sql STATEMENT")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("kestrova-report [--db CONN] [--log-sql FILE] sql STATEMENT")), qPrintable(run.out));
         QVERIFY2(run.out.contains(commandTable().commands.first().example), qPrintable(run.out));
         run = kestrova::testing::runReportTool({QStringLiteral("--db")});
         QCOMPARE(run.code, 2);

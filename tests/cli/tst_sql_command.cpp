@@ -2,6 +2,8 @@
 
 #include "ReportTool.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void nullsTabsAndLineBreaks();
     void errorsGoToStderr_data();
     void errorsGoToStderr();
+    void withoutDbTheSettingsAreUsed_data();
     void withoutDbTheSettingsAreUsed();
     void demoDatabase();
 
@@ -88,16 +91,35 @@ void SqlCommandTest::errorsGoToStderr()
     QVERIFY2(r.err.contains(named, Qt::CaseInsensitive), qPrintable(r.err));
 }
 
+void SqlCommandTest::withoutDbTheSettingsAreUsed_data()
+{
+    QTest::addColumn<QByteArray>("settingsFile"); // empty: no file at all
+    QTest::addColumn<QStringList>("named");
+    // A first run: the message says which file to write, how, and about the demo.
+    QTest::newRow("no settings file") << QByteArray()
+                                      << QStringList{u"Kestrova2011/Kestrova2011.conf"_qs, u"[DBConfig]"_qs,
+                                                     u"--db demo"_qs};
+    QTest::newRow("settings without values") << QByteArray("[DBConfig]\n") << QStringList{u"Data Source"_qs};
+}
+
 void SqlCommandTest::withoutDbTheSettingsAreUsed()
 {
-    // An empty configuration directory: the four settings read as empty.
+    QFETCH(QByteArray, settingsFile);
+    QFETCH(QStringList, named);
     QTemporaryDir home;
+    if (!settingsFile.isEmpty()) {
+        QVERIFY(QDir().mkpath(home.filePath(u"config/Kestrova2011"_qs)));
+        QFile file(home.filePath(u"config/Kestrova2011/Kestrova2011.conf"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settingsFile);
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_qs, home.path());
     env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
     const Run r = run({u"sql"_qs, u"select 1"_qs}, env);
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains(u"Data Source"_qs), qPrintable(r.err));
+    for (const QString &part : std::as_const(named))
+        QVERIFY2(r.err.contains(part), qPrintable(r.err));
 }
 
 void SqlCommandTest::demoDatabase()

@@ -256,6 +256,116 @@ the file&apos;s other worksheets stay as they are</source>
         <translation>已写入 %2 的工作表 %1</translation>
     </message>
     <message>
+        <source>(empty)</source>
+        <translation>（空）</translation>
+    </message>
+    <message>
+        <source>(not set: %1 s)</source>
+        <translation>（未设置：%1 秒）</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>settings file: %1</source>
+        <translation>设置文件：%1</translation>
+    </message>
+    <message>
+        <source>settings file: %1 (not there)</source>
+        <translation>设置文件：%1（不存在）</translation>
+    </message>
+    <message>
+        <source>looked for: %1, then %2</source>
+        <translation>查找位置：%1，其次 %2</translation>
+    </message>
+    <message>
+        <source>SQLite %1 (embedded database)</source>
+        <translation>SQLite %1（嵌入式数据库）</translation>
+    </message>
+    <message>
+        <source>table %1 is missing</source>
+        <translation>缺少表 %1</translation>
+    </message>
+    <message>
+        <source>table %1 cannot be read: %2</source>
+        <translation>无法读取表 %1：%2</translation>
+    </message>
+    <message>
+        <source>table %1 lacks the columns %2</source>
+        <translation>表 %1 缺少列 %2</translation>
+    </message>
+    <message>
+        <source>note: %1</source>
+        <translation>注意：%1</translation>
+    </message>
+    <message>
+        <source>connection string: %1</source>
+        <translation>连接字符串：%1</translation>
+    </message>
+    <message>
+        <source>connection from --db (the settings file is not read): %1</source>
+        <translation>连接来自 --db（不读设置文件）：%1</translation>
+    </message>
+    <message>
+        <source>login: failed after %1 s</source>
+        <translation>连接：失败，用时 %1 秒</translation>
+    </message>
+    <message>
+        <source>Correct the settings (or the --db connection string) as said above, then run kestrova-report check again.</source>
+        <translation>请按上面的说明改正设置（或 --db 的连接字符串）后再运行 kestrova-report check。</translation>
+    </message>
+    <message>
+        <source>login: succeeded in %1 s</source>
+        <translation>连接：成功，用时 %1 秒</translation>
+    </message>
+    <message>
+        <source>server version: %1</source>
+        <translation>服务器版本：%1</translation>
+    </message>
+    <message>
+        <source>database: %1</source>
+        <translation>数据库：%1</translation>
+    </message>
+    <message>
+        <source>collation: %1</source>
+        <translation>排序规则：%1</translation>
+    </message>
+    <message>
+        <source>note: the collation is not a Chinese one; the statements&apos; non-Unicode Chinese literals (such as &apos;收入预算&apos;) may not compare equal.</source>
+        <translation>注意：排序规则不是中文的；语句中的非 Unicode 中文字面量（如 &apos;收入预算&apos;）可能比较不上。</translation>
+    </message>
+    <message>
+        <source>tables and columns: all %1 tables and %2 columns the program reads are there.</source>
+        <translation>表和列：程序读取的 %1 个表、%2 列都在。</translation>
+    </message>
+    <message>
+        <source>Check passed.</source>
+        <translation>检查通过。</translation>
+    </message>
+    <message>
+        <source>tables and columns:</source>
+        <translation>表和列：</translation>
+    </message>
+    <message>
+        <source>%1 problems found: the program reads these tables and columns and cannot compute the report without them. Make sure DBname in the settings names the company&apos;s management database and that this login may read these tables.</source>
+        <translation>发现 %1 个问题：程序读取这些表和列，缺少时报表无法统计。请确认设置中的 DBname 指向公司的管理数据库，并且这个登录名有读取这些表的权限。</translation>
+    </message>
+    <message>
+        <source>append one line per statement to FILE (time, duration, rows,
+statement); the same as KESTROVA_SQL_LOG=FILE</source>
+        <translation>每条语句在 FILE 末尾追加一行（时间、用时、行数、
+语句）；与 KESTROVA_SQL_LOG=FILE 相同</translation>
+    </message>
+    <message>
+        <source>check settings, login, server and tables; say what to do about a problem</source>
+        <translation>检查设置、登录、服务器和表；发现问题时说明怎么办</translation>
+    </message>
+    <message>
+        <source>(kestrova-report runs on the demo company with --db demo.)</source>
+        <translation>（kestrova-report 用 --db demo 使用演示公司数据。）</translation>
+    </message>
+    <message>
         <source>sum the reports of every department below a region or the company and print the roll-up as TSV, or write it into a workbook; the departments left out are named on stderr</source>
         <translation>汇总区域或公司下属各部门的报表，以 TSV 输出汇总表，或写入工作簿；未计入汇总的部门在 stderr 上列出</translation>
     </message>

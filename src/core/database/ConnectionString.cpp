@@ -3,6 +3,7 @@
 #include "core/database/Database.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <sql.h>
@@ -156,6 +157,18 @@ SqlServerAddress parseSqlServerAddress(const QString &dataSource)
         throw DbError(QStringLiteral("连接字符串没有指定数据库服务器（Data Source 为“%1”）").arg(dataSource));
     address.host = instance.isEmpty() ? host : host + QLatin1Char('\\') + instance;
     return address;
+}
+
+QString maskedConnectionString(const QString &connectionString)
+{
+    // A value runs to the next ";" unless it is quoted ('…', "…", doubled
+    // quotes inside) or braced ({…}, "}}" inside).
+    static const QRegularExpression password(
+        QStringLiteral(R"((^|;)(\s*(?:password|pwd)\s*=\s*)('(?:[^']|'')*'|"(?:[^"]|"")*"|\{(?:[^}]|\}\})*\}|[^;]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = connectionString;
+    out.replace(password, QStringLiteral("\\1\\2********"));
+    return out;
 }
 
 bool odbcDriverRegistered(const QString &name)

@@ -38,6 +38,10 @@ struct SqlServerAddress {
 // Throws DbError when the text names no server or a port that is not a number.
 SqlServerAddress parseSqlServerAddress(const QString &dataSource);
 
+// The string with the value of every Password= / PWD= replaced by "********",
+// quoted or braced values included, for showing to people and logs.
+QString maskedConnectionString(const QString &connectionString);
+
 // Whether unixODBC knows a driver of that name (odbcinst.ini).
 bool odbcDriverRegistered(const QString &name);
 

@@ -1,5 +1,6 @@
 #include "core/database/OdbcDatabase.h"
 
+#include "core/database/OdbcFailureText.h"
 #include "core/database/TsqlRewriter.h"
 
 #include <QDate>
@@ -35,11 +36,10 @@ QString fromWide(const SQLWCHAR *text, qsizetype length)
     return out;
 }
 
-// All diagnostic records of a handle, "[SQLSTATE] message" each.
-QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, long *nativeError)
+// All diagnostic records of a handle.
+QList<OdbcDiagnostic> diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
 {
-    QStringList lines;
-    *nativeError = 0;
+    QList<OdbcDiagnostic> records;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLWCHAR state[6] = {};
         SQLINTEGER native = 0;
@@ -54,21 +54,18 @@ QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, long *nativeError)
         }
         if (!SQL_SUCCEEDED(rc))
             break;
-        if (record == 1)
-            *nativeError = native;
-        lines.append(QStringLiteral("[%1] %2").arg(fromWide(state, 5),
-                                                   fromWide(message.data(), qMin<qsizetype>(length, message.size() - 1))));
+        records.append({fromWide(state, 5), long(native),
+                        fromWide(message.data(), qMin<qsizetype>(length, message.size() - 1))});
     }
-    return lines.join(QLatin1Char('\n'));
+    return records;
 }
 
-[[noreturn]] void throwDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle, const QString &what)
+[[noreturn]] void throwDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle, const QString &what,
+                                   bool connecting = false)
 {
-    long native = 0;
-    QString text = diagnostics(handleType, handle, &native);
-    if (text.isEmpty())
-        text = what;
-    throw DbError(text, native);
+    const QList<OdbcDiagnostic> records = diagnostics(handleType, handle);
+    const QString text = odbcFailureText(records, connecting);
+    throw DbError(text.isEmpty() ? what : text, odbcFailureNumber(records));
 }
 
 bool isIntegerType(SQLSMALLINT type)
@@ -236,8 +233,8 @@ private:
 
 } // namespace
 
-OdbcDatabase::OdbcDatabase(const QString &connectionString, std::optional<int> loginTimeoutSeconds)
-    : m_handles(std::make_shared<OdbcConnectionHandles>())
+OdbcDatabase::OdbcDatabase(const QString &connectionString, DbTimeouts timeouts)
+    : m_handles(std::make_shared<OdbcConnectionHandles>()), m_timeouts(timeouts)
 {
     OdbcConnectionHandles &h = *m_handles;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env)))
@@ -247,9 +244,8 @@ OdbcDatabase::OdbcDatabase(const QString &connectionString, std::optional<int> l
         throwDiagnostics(SQL_HANDLE_ENV, h.env, QStringLiteral("无法分配 ODBC 连接句柄"));
     // The program only reads; a driver that honours the hint refuses writes as well.
     SQLSetConnectAttrW(h.dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-    if (loginTimeoutSeconds)
-        SQLSetConnectAttrW(h.dbc, SQL_ATTR_LOGIN_TIMEOUT,
-                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(*loginTimeoutSeconds)), 0);
+    SQLSetConnectAttrW(h.dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeouts.loginSeconds)), 0);
 
     SQLWCHAR completed[1024];
     SQLSMALLINT completedLength = 0;
@@ -257,7 +253,7 @@ OdbcDatabase::OdbcDatabase(const QString &connectionString, std::optional<int> l
                                            completed, SQLSMALLINT(std::size(completed)), &completedLength,
                                            SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc))
-        throwDiagnostics(SQL_HANDLE_DBC, h.dbc, QStringLiteral("无法连接数据库"));
+        throwDiagnostics(SQL_HANDLE_DBC, h.dbc, QStringLiteral("无法连接数据库"), true);
     h.connected = true;
 
     // The statements are SQL Server's; a SQLite file behind ODBC needs them
@@ -276,6 +272,8 @@ std::unique_ptr<Recordset> OdbcDatabase::open(const QString &sql)
     StatementHandle statement(m_handles->dbc);
     const SQLHSTMT stmt = statement.get();
     const QString text = m_rewriteForSqlite ? rewriteTsqlForSqlite(sql) : sql;
+    SQLSetStmtAttrW(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_timeouts.querySeconds)),
+                    0);
     SQLRETURN rc = SQLExecDirectW(stmt, wide(text), SQLINTEGER(text.size()));
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
         throwDiagnostics(SQL_HANDLE_STMT, stmt, QStringLiteral("语句执行失败"));

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/database/Database.h"
+#include "core/database/DbTimeouts.h"
 
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace kestrova {
 
@@ -19,9 +19,10 @@ struct OdbcConnectionHandles;
 // further statements while they walk a result.
 class OdbcDatabase : public Database {
 public:
-    // Opens the connection from an ODBC connection string (DRIVER=… or DSN=…).
-    // No time limit applies unless `loginTimeoutSeconds` is given.  Throws DbError.
-    explicit OdbcDatabase(const QString &connectionString, std::optional<int> loginTimeoutSeconds = {});
+    // Opens the connection from an ODBC connection string (DRIVER=… or DSN=…),
+    // waiting at most the login time-out; every statement then waits at most
+    // the query time-out.  Throws DbError.
+    explicit OdbcDatabase(const QString &connectionString, DbTimeouts timeouts = {});
     ~OdbcDatabase() override;
     // Runs the statement as written; on a SQLite data source (as the driver
     // reports it) through the same T-SQL rewriting as the embedded database.
@@ -30,6 +31,7 @@ public:
 
 private:
     std::shared_ptr<OdbcConnectionHandles> m_handles;
+    DbTimeouts m_timeouts;
     bool m_rewriteForSqlite = false;
 };
 

@@ -7,7 +7,7 @@
 namespace kestrova {
 
 Shell::Shell(Messenger &messenger, ShellOptions options)
-    : m_messenger(messenger), m_options(std::move(options)), m_connector(messenger, m_options.settings)
+    : m_messenger(messenger), m_options(std::move(options)), m_connector(messenger, m_options.settings, m_options.opener)
 {
     if (m_options.backgroundPicturePath.isEmpty())
         m_options.backgroundPicturePath = defaultBackgroundPicturePath();

@@ -3,6 +3,7 @@
 #include "core/about/SysInfoLauncher.h"
 #include "core/database/Connection.h"
 #include "core/common/UserContext.h"
+#include "gui/shell/ConnectingIndicator.h"
 #include "gui/mainwin/ReportWindow.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,8 @@ struct ShellOptions {
     QString backgroundPicturePath;
     SysInfoLauncher sysInfo;
     Connector::SettingsReader settings = readDbSettings;
+    // Opens the connection; by default with the "connecting" window.
+    Connector::Opener opener = openShowingConnecting;
 };
 
 // One run of the desktop program: the user context, the connection, the

@@ -4,6 +4,7 @@
 #include "core/database/ConnectionString.h"
 #include "core/common/Messenger.h"
 #include "core/database/SqlQuote.h"
+#include "core/database/DbTimeouts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,6 +39,14 @@ private Q_SLOTS:
     void quotedValueCannotAlterAStatement();
 
     void settingsWithMissingKeys();
+    void firstRunNamesTheSettingsFile();
+    void svrBackslashIsNoticed();
+
+    void timeoutsFromTheString_data();
+    void timeoutsFromTheString();
+    void settingsTimeoutsGoIntoTheString();
+    void passwordsAreMasked_data();
+    void passwordsAreMasked();
 
 private:
     QTemporaryDir m_dir;
@@ -312,6 +321,124 @@ void ConnectionTest::settingsWithMissingKeys()
     QCOMPARE(s.PWD, u"a;b, c"_qs);
     QCOMPARE(s.DBname, u"财务"_qs);
     QFile::remove(file);
+}
+
+namespace {
+
+QString testSettingsFile()
+{
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(configDir + u"/Kestrova2011"_qs);
+    return configDir + u"/Kestrova2011/Kestrova2011.conf"_qs;
+}
+
+} // namespace
+
+// No bare "connection failed" on a first run: one message that says what to do.
+void ConnectionTest::firstRunNamesTheSettingsFile()
+{
+    const QString file = testSettingsFile();
+    QFile::remove(file);
+    const DbSettings s = readDbSettings();
+    QVERIFY(!s.settingsFileFound);
+    QCOMPARE(s.settingsFile, file);
+
+    RecordingMessenger messenger;
+    Connector connector(messenger);
+    QVERIFY(!connector.ConnectDatabase(QString()));
+    QCOMPARE(connector.DbConnection(), nullptr);
+    QCOMPARE(messenger.entries.size(), 1);
+    const QString text = messenger.texts().first();
+    for (const QString &part : {file, u"[DBConfig]"_qs, u"Svr="_qs, u"UID="_qs, u"PWD="_qs, u"DBname="_qs,
+                                u"kestrova --demo"_qs})
+        QVERIFY2(text.contains(part), qPrintable(text));
+    QCOMPARE(messenger.entries.first().caption, u"连接提示"_qs);
+}
+
+void ConnectionTest::svrBackslashIsNoticed()
+{
+    const QString file = testSettingsFile();
+    auto write = [&file](const QByteArray &content) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    };
+    write("[DBConfig]\nSvr=db01,1433\nUID=sa\n");
+    QCOMPARE(readDbSettings().notices, QStringList());
+    write("[DBConfig]\nSvr=db01\\\\SQLEXPRESS\nUID=sa\n");
+    QCOMPARE(readDbSettings().notices, QStringList());
+
+    write("[DBConfig]\nSvr=db01\\SQLEXPRESS\nUID=sa\nPWD=x\nDBname=d\nLoginTimeout=1\n");
+    const DbSettings s = readDbSettings();
+    QVERIFY(!s.Svr.contains(u'\\'));
+    QCOMPARE(s.notices.size(), 1);
+    QVERIFY2(s.notices.first().contains(u"db01\\SQLEXPRESS"_qs), qPrintable(s.notices.first()));
+    QVERIFY2(s.notices.first().contains(u"两个反斜杠"_qs), qPrintable(s.notices.first()));
+    // The failure message carries the notice.
+    RecordingMessenger messenger;
+    Connector connector(messenger);
+    QVERIFY(!connector.ConnectDatabase(QString()));
+    QVERIFY2(messenger.texts().first().contains(s.notices.first()), qPrintable(messenger.texts().first()));
+    QFile::remove(file);
+}
+
+void ConnectionTest::timeoutsFromTheString_data()
+{
+    QTest::addColumn<QString>("keywords");
+    QTest::addColumn<int>("login");
+    QTest::addColumn<int>("query");
+    const int l = DbTimeouts::DefaultLoginSeconds;
+    const int q = DbTimeouts::DefaultQuerySeconds;
+    QTest::newRow("none: the defaults") << QString() << l << q;
+    QTest::newRow("Connect Timeout") << u";Connect Timeout=5"_qs << 5 << q;
+    QTest::newRow("Connection Timeout, any case") << u";connection timeout=7"_qs << 7 << q;
+    QTest::newRow("Command Timeout") << u";Command Timeout=60"_qs << l << 60;
+    QTest::newRow("both, 0 waits for ever") << u";Connect Timeout=0;Command Timeout=0"_qs << 0 << 0;
+    QTest::newRow("not a number") << u";Connect Timeout=soon;Command Timeout=-3"_qs << l << q;
+}
+
+void ConnectionTest::timeoutsFromTheString()
+{
+    QFETCH(QString, keywords);
+    QFETCH(int, login);
+    QFETCH(int, query);
+    const DbTimeouts t = timeoutsFromConnectionString(
+        parseOleDbConnectionString(u"Provider=SQLOLEDB.1;Data Source=s;User ID=u;Password=p"_qs + keywords));
+    QCOMPARE(t.loginSeconds, login);
+    QCOMPARE(t.querySeconds, query);
+}
+
+void ConnectionTest::settingsTimeoutsGoIntoTheString()
+{
+    DbSettings s{u"s"_qs, u"u"_qs, u"p"_qs, u"d"_qs};
+    const QString plain = Connector::connectionStringFromSettings(s);
+    s.LoginTimeout = u" 5 "_qs;
+    s.QueryTimeout = u"120"_qs;
+    QCOMPARE(Connector::connectionStringFromSettings(s), plain + u";Connect Timeout=5;Command Timeout=120"_qs);
+    const DbTimeouts t = timeoutsFromConnectionString(parseOleDbConnectionString(Connector::connectionStringFromSettings(s)));
+    QCOMPARE(t.loginSeconds, 5);
+    QCOMPARE(t.querySeconds, 120);
+}
+
+void ConnectionTest::passwordsAreMasked_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("OLE DB") << u"Provider=SQLOLEDB.1;Password=s3cret;User ID=sa"_qs
+                            << u"Provider=SQLOLEDB.1;Password=********;User ID=sa"_qs;
+    QTest::newRow("quoted with ; inside") << u"Password=\"a;b\"\"c\";User ID=sa"_qs << u"Password=********;User ID=sa"_qs;
+    QTest::newRow("single quotes") << u"Password='a;''b';User ID=sa"_qs << u"Password=********;User ID=sa"_qs;
+    QTest::newRow("ODBC braces") << u"DRIVER={FreeTDS};UID=sa;PWD={a;}}b};TDS_Version=7.4;"_qs
+                                 << u"DRIVER={FreeTDS};UID=sa;PWD=********;TDS_Version=7.4;"_qs;
+    QTest::newRow("empty password") << u"UID=sa;PWD=;"_qs << u"UID=sa;PWD=********;"_qs;
+    QTest::newRow("no password") << u"DSN=company;UID=sa"_qs << u"DSN=company;UID=sa"_qs;
+}
+
+void ConnectionTest::passwordsAreMasked()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    QCOMPARE(maskedConnectionString(text), masked);
 }
 
 QTEST_GUILESS_MAIN(ConnectionTest)

@@ -3,7 +3,7 @@
 // What the demo benchmarks share: their options and demo databases made
 // before the first timing.
 
-#include "MedianTime.h"
+#include "BenchSupport.h"
 #include "demo/DemoGenerator.h"
 
 #include <QHash>
