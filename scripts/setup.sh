@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev clang libclang-rt-14-dev
   # independent readers of the written workbooks
   python3 python3-openpyxl libreoffice-calc-nogui
+  # reading the printouts back: pdfinfo, pdftotext, pdftoppm
+  poppler-utils
   # seeing the windows: a CJK font and a virtual display
   fonts-wqy-microhei xvfb xauth
   # the catalogues (lrelease, lupdate) and Qt's own Chinese texts

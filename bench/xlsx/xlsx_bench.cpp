@@ -1,11 +1,13 @@
 // Time to write a 5,000-row, 9-column grid as a worksheet: the export's own
 // writer (new workbook, and rewriting the sheet of an existing workbook)
-// against libxlsxwriter writing the same cells with the same formats.
+// against libxlsxwriter writing the same cells with the same formats, panes
+// and page setup.
 
 #include "BenchSupport.h"
 #include "core/workbook/CellText.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/GridExport.h"
+#include "core/workbook/XlsxPrintSetup.h"
 #include "core/grid/GridModel.h"
 
 #include <QCoreApplication>
@@ -62,7 +64,8 @@ void writeOurs(const GridModel &grid, const QString &path, const QVector<bool> &
 }
 
 // The same worksheet through libxlsxwriter: heading rows merged and
-// formatted, the block bordered at 10.5 points, cells typed by the same rules.
+// formatted, the block bordered at 10.5 points with a bold header, cells
+// typed by the same rules, the same panes and page setup.
 void writeLibxlsxwriter(const ExportTable &table, const QString &path)
 {
     lxw_workbook *wb = workbook_new(path.toLocal8Bit().constData());
@@ -84,18 +87,26 @@ void writeLibxlsxwriter(const ExportTable &table, const QString &path)
         if (numFormat)
             format_set_num_format(f, numFormat);
         if (header) {
+            format_set_bold(f);
             format_set_align(f, LXW_ALIGN_CENTER);
             format_set_align(f, LXW_ALIGN_VERTICAL_DISTRIBUTED);
         }
         return f;
     };
     lxw_format *text = block(nullptr, false);
-    lxw_format *amount = block("0.00", false);
+    lxw_format *amount = block("#,##0.00", false);
     lxw_format *percent = block("0.00%", false);
     lxw_format *day = block("yyyy-mm-dd", false);
     lxw_format *header = block(nullptr, true);
 
     const int k = table.columnCount();
+    worksheet_set_landscape(ws);
+    worksheet_set_paper(ws, 9);
+    worksheet_fit_to_pages(ws, 1, 0);
+    worksheet_center_horizontally(ws);
+    worksheet_repeat_rows(ws, 0, lxw_row_t(table.titleRows() - 1));
+    worksheet_set_footer(ws, printFooter(table).toUtf8().constData());
+    worksheet_freeze_panes(ws, lxw_row_t(table.titleRows()), lxw_col_t(table.frozenColumns));
     for (int c = 0; c < k; ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), table.columnWidths.at(c), nullptr);
     worksheet_merge_range(ws, 0, 0, 0, lxw_col_t(k - 1), table.title.toUtf8().constData(), title);

@@ -91,6 +91,14 @@ OptionSpec monthOption()
             .check = checkReportMonth};
 }
 
+OptionSpec pdfOption()
+{
+    return {.name = "pdf",
+            .valueName = "FILE",
+            .help = QT_TRANSLATE_NOOP("CliText", "write the printout into FILE instead (with --xlsx, both):\n"
+                                                 "A4 landscape, the rows the window shows, as 打印 prints them")};
+}
+
 OptionSpec sheetOption()
 {
     return {.name = "sheet",
@@ -153,6 +161,7 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "write the report into worksheet 月度Orvanta of FILE instead;\n"
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
+        pdfOption(),
     };
     report.example = QStringLiteral("kestrova-report --db demo report --dept 010501 --year 2026 --month 03");
     report.run = runReportCommand;
@@ -176,6 +185,7 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "write the listing into worksheet 月度Orvanta明细 of FILE instead;\n"
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
+        pdfOption(),
     };
     detail.example = QStringLiteral(
         "kestrova-report --db demo detail --dept 010501 --year 2026 --month 03 --account 600101 --ytd");
@@ -199,6 +209,7 @@ CommandTable buildTable()
          .help = QT_TRANSLATE_NOOP("CliText", "write the roll-up into worksheet 月度Orvanta汇总 of FILE instead;\n"
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
+        pdfOption(),
     };
     rollup.example = QStringLiteral("kestrova-report --db demo rollup --dept 0105 --year 2026 --month 03");
     rollup.run = runRollupCommand;

@@ -1,8 +1,11 @@
 #include "cli/CliText.h"
 #include "cli/CommandSupport.h"
 #include "cli/DepartmentReport.h"
+#include "cli/PdfOption.h"
+#include "core/workbook/ExportPeriod.h"
 
 #include "core/listing/DetailListing.h"
+#include "core/listing/DetailListingTitle.h"
 #include "core/report/ReportTsv.h"
 #include "core/grid/ReportColumns.h"
 #include "core/grid/ReportGridLayout.h"
@@ -42,9 +45,10 @@ int runDetailCommand(CliContext &context)
     // The designed text of the formula line: what the window shows until a
     // listing finds documents.
     QString formulaLine = QStringLiteral("月度执行数计算公式");
+    const ReportPeriod period{report.year, report.month};
+    const bool yearToDate = context.command.isSet(QStringLiteral("ytd"));
     try {
-        const ReportPeriod period{report.year, report.month};
-        const auto line = context.command.isSet(QStringLiteral("ytd"))
+        const auto line = yearToDate
             ? 累计执行明细(grid, *report.db, period, account, &GridModel::estimateTextWidth)
             : 月度执行明细(grid, *report.db, period, account, &GridModel::estimateTextWidth);
         if (line)
@@ -56,8 +60,18 @@ int runDetailCommand(CliContext &context)
     }
 
     const CliXlsxOption xlsx = xlsxOptionOf(context);
-    if (xlsx.requested())
-        return writeDetailGridForCli(xlsx, report.run.deptName, report.year, report.month, grid, context.err);
+    const QString pdf = context.command.value(QStringLiteral("pdf"));
+    if (xlsx.requested() || !pdf.isEmpty()) {
+        const QString title = detailListingTitle(QStringLiteral("部门：") + report.run.deptName, account,
+                                                 yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly, period);
+        int code = ExitSuccess;
+        if (xlsx.requested())
+            code = writeDetailGridForCli(xlsx, title, report.year, report.month, grid, context.err);
+        if (!pdf.isEmpty())
+            code = qMax(code, writeGridPdfForCli(pdf, grid, title, exportPeriodLine(report.year, report.month),
+                                                 context.err));
+        return code;
+    }
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;
         for (int c = 0; c < grid.Cols(); ++c)

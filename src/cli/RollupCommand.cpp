@@ -1,5 +1,6 @@
 #include "cli/CommandSupport.h"
 #include "cli/DepartmentReport.h"
+#include "cli/PdfOption.h"
 
 #include "core/grid/GridModel.h"
 #include "core/report/ReportTsv.h"
@@ -31,12 +32,19 @@ int runRollupCommand(CliContext &context)
         return ExitRunFailed;
     }
     const CliXlsxOption xlsx = xlsxOptionOf(context);
+    const QString pdf = context.command.value(QStringLiteral("pdf"));
+    if (!xlsx.requested() && pdf.isEmpty()) {
+        context.out << reportGridTsv(grid);
+        return ExitSuccess;
+    }
+    const QString title = rollupTitle(result.deptName, result.summary.summed);
+    const QString period = exportPeriodLine(year, month);
+    int code = ExitSuccess;
     if (xlsx.requested())
-        return writeGridForCli(xlsx, grid, QStringLiteral("月度Orvanta汇总"),
-                               rollupTitle(result.deptName, result.summary.summed), exportPeriodLine(year, month),
-                               context.err);
-    context.out << reportGridTsv(grid);
-    return ExitSuccess;
+        code = writeGridForCli(xlsx, grid, QStringLiteral("月度Orvanta汇总"), title, period, context.err);
+    if (!pdf.isEmpty())
+        code = qMax(code, writeGridPdfForCli(pdf, grid, title, period, context.err));
+    return code;
 }
 
 } // namespace kestrova::cli

@@ -38,11 +38,10 @@ int writeReportGridForCli(const CliXlsxOption &option, const QString &deptName, 
                            exportPeriodLine(year, month), err);
 }
 
-int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, const QString &year,
+int writeDetailGridForCli(const CliXlsxOption &option, const QString &title, const QString &year,
                           const QString &month, const GridModel &grid, QTextStream &err)
 {
-    return writeGridForCli(option, grid, QStringLiteral("月度Orvanta明细"), QStringLiteral("部门：") + deptName,
-                           exportPeriodLine(year, month), err);
+    return writeGridForCli(option, grid, QStringLiteral("月度Orvanta明细"), title, exportPeriodLine(year, month), err);
 }
 
 } // namespace kestrova::cli

@@ -30,8 +30,9 @@ int writeReportGridForCli(const CliXlsxOption &option, const QString &deptName, 
                           const QString &month, const GridModel &grid, QTextStream &err);
 
 // The detail command's export: worksheet "月度Orvanta明细" unless --sheet
-// names another; title and period as for the report.
-int writeDetailGridForCli(const CliXlsxOption &option, const QString &deptName, const QString &year,
+// names another; `title` names the listing (detailListingTitle), the period
+// line is the report's.
+int writeDetailGridForCli(const CliXlsxOption &option, const QString &title, const QString &year,
                           const QString &month, const GridModel &grid, QTextStream &err);
 
 } // namespace cli

@@ -1,17 +1,38 @@
 #include "cli/Commands.h"
+#include "cli/PdfOption.h"
 #include "core/common/Catalogues.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// A PDF needs fonts, which only a GUI application has; the tool never shows
+// a window, so it draws on the offscreen platform whether or not a display
+// is there.  Every other command stays a plain console application.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    if (!kestrova::cli::commandLineAsksForPdf(args))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kestrova-report"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KESTROVA_VERSION_TEXT));
-    kestrova::installProgramCatalogue(app, QStringLiteral("kestrova-report"));
+    kestrova::installProgramCatalogue(*app, QStringLiteral("kestrova-report"));
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,6 +1,7 @@
 // Headless export on the demo company: report and detail with --xlsx, and
 // the batch of departments into one workbook.
 
+#include "PdfProbe.h"
 #include "ReportTool.h"
 #include "WorkbookProbe.h"
 
@@ -8,6 +9,7 @@
 #include "core/report/StatisticsRun.h"
 #include "demo/DemoGenerator.h"
 #include "core/workbook/BatchExport.h"
+#include "print/TablePrintout.h"
 #include "core/workbook/ExportError.h"
 #include "core/database/Connection.h"
 #include "core/common/Messenger.h"
@@ -169,7 +171,13 @@ private Q_SLOTS:
         const QJsonObject dump = probe::dump(file);
         QCOMPARE(strings(dump[QStringLiteral("sheets")]), (QStringList{QStringLiteral("月度Orvanta"), QStringLiteral("月度Orvanta明细")}));
         const QString detail = QStringLiteral("月度Orvanta明细");
-        QCOMPARE(cellValue(dump, detail, QStringLiteral("A1")).toString(), QStringLiteral("部门：锦绣花园项目部"));
+        // The heading names the account and the listing with its months.
+        QString name;
+        for (int r = 1; r < grid.Rows(); ++r)
+            if (grid.TextMatrix(r, 2) == account)
+                name = grid.TextMatrix(r, 3).trimmed();
+        QCOMPARE(cellValue(dump, detail, QStringLiteral("A1")).toString(),
+                 QStringLiteral("部门：锦绣花园项目部　科目：%1 %2　执行数月度明细 2024年03月").arg(account, name));
         QCOMPARE(cellValue(dump, detail, QStringLiteral("A2")).toString(), QStringLiteral("统计年月:202403"));
         QCOMPARE(cellValue(dump, detail, QStringLiteral("A4")).toString(), QStringLiteral("序  "));
         QCOMPARE(cellValue(dump, detail, QStringLiteral("I4")).toString(), QStringLiteral("备注  "));
@@ -194,6 +202,94 @@ private Q_SLOTS:
                       QStringLiteral("--month"), QStringLiteral("03"), QStringLiteral("--xlsx"), m_dir.filePath(QStringLiteral("no/x.xlsx"))});
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("输出到Execl失败: 文件夹不存在")), qPrintable(run.err));
+    }
+
+    // --pdf writes the printout without a display: every account the window
+    // shows, with its amounts as printed, Chinese intact.
+    void pdfWithoutDisplay()
+    {
+        if (!pdfprobe::toolsPresent())
+            QSKIP("poppler-utils is not installed");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        const QString pdf = m_dir.filePath(QStringLiteral("report.pdf"));
+        const QStringList period{QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("12")};
+        Run run = testing::runReportTool(QStringList{QStringLiteral("--db"), m_db, QStringLiteral("report"), QStringLiteral("--dept"),
+                                                     QStringLiteral("010501")} + period + QStringList{QStringLiteral("--pdf"), pdf},
+                                         env);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        const pdfprobe::Info info = pdfprobe::info(pdf);
+        QVERIFY(info.pages >= 1);
+        QVERIFY(info.pageSize.width() > info.pageSize.height());
+        QCOMPARE(pdfprobe::renderPages(pdf, m_dir.filePath(QStringLiteral("report-page"))), info.pages);
+
+        GridModel grid;
+        RecordingMessenger messenger;
+        runReportForDepartment(*m_conn, QStringLiteral("010501"), QStringLiteral("2024"), QStringLiteral("12"), grid, messenger);
+        const QString text = pdfprobe::text(pdf);
+        int shown = 0;
+        QString account;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            if (grid.RowHeight(r) == 0)
+                continue;
+            ++shown;
+            for (int c : {2, 3, 4, 5, 6})
+                QVERIFY2(text.contains(printedCellText(grid.TextMatrix(r, c).trimmed())),
+                         qPrintable(grid.TextMatrix(r, c) + QLatin1Char('\n') + text));
+        }
+        QVERIFY(shown > 10);
+        QVERIFY(text.contains(QStringLiteral("部门：锦绣花园项目部")));
+
+        // The listing of an ordinary account for the year to date names itself.
+        for (int r = 1; r < grid.Rows() && account.isEmpty(); ++r)
+            if (grid.TextMatrix(r, 10).isEmpty() && grid.TextMatrix(r, 5) != QLatin1String("0.00") && !grid.TextMatrix(r, 5).isEmpty())
+                account = grid.TextMatrix(r, 2);
+        const QString detailPdf = m_dir.filePath(QStringLiteral("detail.pdf"));
+        run = testing::runReportTool(QStringList{QStringLiteral("--db"), m_db, QStringLiteral("detail"), QStringLiteral("--dept"),
+                                                 QStringLiteral("010501"), QStringLiteral("--account"), account, QStringLiteral("--ytd")}
+                                         + period + QStringList{QStringLiteral("--pdf"), detailPdf},
+                                     env);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QString detail = pdfprobe::text(detailPdf);
+        QVERIFY2(detail.contains(QStringLiteral("科目：") + account), qPrintable(detail));
+        QVERIFY2(detail.contains(QStringLiteral("执行数年度累计明细 2024年01月至12月")), qPrintable(detail));
+
+        run = runCli({QStringLiteral("--db"), m_db, QStringLiteral("report"), QStringLiteral("--dept"), QStringLiteral("010501"),
+                      QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("12"),
+                      QStringLiteral("--pdf")});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("选项 --pdf 需要一个值")), qPrintable(run.err));
+    }
+
+    // The year-end report of a project printed from the spreadsheet as it
+    // is: landscape, every column on each page, a few pages at most.
+    void libreOfficePrintsTheReportOnFewPages()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() || !pdfprobe::toolsPresent())
+            QSKIP("LibreOffice or poppler-utils is not installed");
+        const QString file = m_dir.filePath(QStringLiteral("december.xlsx"));
+        const Run run = runCli({QStringLiteral("--db"), m_db, QStringLiteral("report"), QStringLiteral("--dept"),
+                                QStringLiteral("010501"), QStringLiteral("--year"), QStringLiteral("2024"),
+                                QStringLiteral("--month"), QStringLiteral("12"), QStringLiteral("--xlsx"), file});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QTemporaryDir out;
+        const QString pdf = pdfprobe::libreOfficePdf(file, out.path());
+        QVERIFY(!pdf.isEmpty());
+        const pdfprobe::Info info = pdfprobe::info(pdf);
+        QVERIFY2(info.pages >= 1 && info.pages <= 3, qPrintable(QString::number(info.pages)));
+        QVERIFY(info.pageSize.width() > info.pageSize.height());
+        // No column split: each page repeats the heading and holds the first
+        // and the last column.
+        for (int page = 1; page <= info.pages; ++page) {
+            const QString text = pdfprobe::text(pdf, page);
+            for (const QString &caption : {QStringLiteral("部门：锦绣花园项目部"), QStringLiteral("科目名称"), QStringLiteral("备注"),
+                                           QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(info.pages)})
+                QVERIFY2(text.contains(caption), qPrintable(caption + QLatin1Char('\n') + text));
+        }
+        // A formula row that adds up thousands reads with separators.
+        QVERIFY(QRegularExpression(QStringLiteral("\\d,\\d{3}\\.\\d\\d")).match(pdfprobe::text(pdf)).hasMatch());
     }
 
     void libreOfficeOpensThem()

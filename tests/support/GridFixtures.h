@@ -43,6 +43,30 @@ inline void fillReportGrid(kestrova::GridModel &grid)
                      QStringLiteral("R1E+R2E")});
 }
 
+// A report grid as the window leaves it after some folding: formula rows
+// carry the expand icon and bold code and name.  Row 1 (R2E+R5E) heads rows
+// 2..7; row 2 (R3E+R4E) is unfolded, so rows 3 and 4 show; row 5 (R6E+R7E)
+// is folded, so rows 6 and 7 are hidden; row 8 is a collection account.
+inline void fillFoldedReportGrid(kestrova::GridModel &grid)
+{
+    using namespace kestrova;
+    fillReportGrid(grid);
+    const QStringList formulas{QString(), QStringLiteral("R2E+R5E"), QStringLiteral("R3E+R4E"), QString(), QString(),
+                               QStringLiteral("R6E+R7E"), QString(), QString(), QString()};
+    grid.setRows(int(formulas.size()));
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const QString f = formulas.at(r);
+        setRow(grid, r, {QString(), QString::number(r), QStringLiteral("%1").arg(6000 + r), QStringLiteral("科目%1").arg(r),
+                         QStringLiteral("%1.00").arg(r * 1000), QStringLiteral("%1.50").arg(r * 10000),
+                         QStringLiteral("100000.00"), QStringLiteral("%1.00%").arg(r),
+                         f.isEmpty() ? QStringLiteral("支出预算") : QStringLiteral("公式=") + f, f, f});
+        grid.setRowHeight(r, r == 6 || r == 7 ? 0 : 300);
+        grid.setPictureAt(r, 0, f.isEmpty() ? NoPicture : r == 2 ? PictureExpanded : PictureCollapsed);
+        for (int c = 2; c <= 3 && !f.isEmpty(); ++c)
+            grid.setBoldAt(r, c, true);
+    }
+}
+
 // The detail grid: 9 captioned columns, trailing blanks in the captions.
 inline void fillDetailGrid(kestrova::GridModel &grid)
 {

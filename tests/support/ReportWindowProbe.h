@@ -37,6 +37,13 @@ struct ReportWindowProbe {
     QPushButton *exitButton() const { return control<QPushButton>(w, "Command4"); }
     QPushButton *exportDetailButton() const { return control<QPushButton>(w, "Command1"); }
     QPushButton *detailButton() const { return control<QPushButton>(w, "btnB"); }
+    // 打印, 打印预览, 输出PDF of the conditions panel and of the detail panel.
+    QPushButton *printReportButton() const { return control<QPushButton>(w, "cmdPrintReport"); }
+    QPushButton *previewReportButton() const { return control<QPushButton>(w, "cmdPreviewReport"); }
+    QPushButton *pdfReportButton() const { return control<QPushButton>(w, "cmdPdfReport"); }
+    QPushButton *printDetailButton() const { return control<QPushButton>(w, "cmdPrintDetail"); }
+    QPushButton *previewDetailButton() const { return control<QPushButton>(w, "cmdPreviewDetail"); }
+    QPushButton *pdfDetailButton() const { return control<QPushButton>(w, "cmdPdfDetail"); }
     QWidget *leftPanel() const { return control(w, "Picture2"); }
     QWidget *rightPanel() const { return control(w, "Picture3"); }
     QFrame *detailPanel() const { return control<QFrame>(w, "Picture5"); }

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Reads a workbook with openpyxl and zipfile and prints what the export
 tests check, as JSON: sheet order, the SHA-256 of every package part, and per
-worksheet its merges, column widths, row styles and every cell that holds a
-value or a format."""
+worksheet its merges, column widths, row styles, row outline, print setup,
+frozen panes and every cell that holds a value or a format."""
 import datetime
 import hashlib
 import json
+import re
 import sys
 import zipfile
 
@@ -26,6 +27,7 @@ def cell_info(cell):
         "type": cell.data_type,
         "format": cell.number_format,
         "size": cell.font.sz,
+        "bold": bool(cell.font.b),
         "horizontal": cell.alignment.horizontal,
         "vertical": cell.alignment.vertical,
         "border": [side(cell.border.left), side(cell.border.right),
@@ -37,6 +39,10 @@ def main(path):
     out = {}
     with zipfile.ZipFile(path) as z:
         out["parts"] = {n: hashlib.sha256(z.read(n)).hexdigest() for n in z.namelist()}
+        # Every print-titles name as written, duplicates included: [sheet index, reference].
+        book = z.read("xl/workbook.xml").decode("utf-8")
+        out["print_titles"] = [[int(i), ref] for i, ref in re.findall(
+            r'<(?:\w+:)?definedName name="_xlnm.Print_Titles" localSheetId="(\d+)">([^<]*)<', book)]
     wb = openpyxl.load_workbook(path)
     out["sheets"] = wb.sheetnames
     out["data"] = {}
@@ -57,7 +63,32 @@ def main(path):
                 rows[str(r)] = {"size": dim.font.sz if dim.font else None,
                                 "horizontal": dim.alignment.horizontal if dim.alignment else None,
                                 "vertical": dim.alignment.vertical if dim.alignment else None}
+        outline = {}
+        for r, dim in ws.row_dimensions.items():
+            if dim.outlineLevel or dim.hidden or dim.collapsed:
+                outline[str(r)] = {"level": dim.outlineLevel or 0, "hidden": bool(dim.hidden),
+                                   "collapsed": bool(dim.collapsed)}
+        props = ws.sheet_properties
+        setup = ws.page_setup
+        footer = ws.oddFooter
+        printing = {
+            "orientation": setup.orientation,
+            "paper": setup.paperSize,
+            "fit_to_page": bool(props.pageSetUpPr and props.pageSetUpPr.fitToPage),
+            "fit_width": setup.fitToWidth,
+            "fit_height": setup.fitToHeight,
+            "centred": bool(ws.print_options.horizontalCentered),
+            "title_rows": ws.print_title_rows,
+            "footer_left": footer.left.text,
+            "footer_centre": footer.center.text,
+            "summary_below": props.outlinePr.summaryBelow if props.outlinePr else None,
+            "outline_level_row": ws.sheet_format.outlineLevelRow,
+            "row_breaks": len(ws.row_breaks.brk),
+        }
         out["data"][ws.title] = {
+            "outline": outline,
+            "print": printing,
+            "freeze": ws.freeze_panes,
             "merges": sorted(str(m) for m in ws.merged_cells.ranges),
             "widths": widths,
             "rows": rows,

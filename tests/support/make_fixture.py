@@ -13,6 +13,7 @@ import sys
 import zipfile
 
 import openpyxl
+import openpyxl.worksheet.pagebreak
 from openpyxl.styles import Font, PatternFill
 from openpyxl.utils.datetime import CALENDAR_MAC_1904
 from openpyxl.worksheet.table import Table
@@ -31,6 +32,7 @@ def main(path, first, old_report, last, date1904=False, table=False):
     ws["C3"].fill = PatternFill("solid", fgColor="FFFF00")
     ws.merge_cells("A5:C6")
     ws.column_dimensions["B"].width = 30
+    ws.print_title_rows = "1:1"
 
     old = wb.create_sheet(old_report)
     for r in range(1, 31):
@@ -40,6 +42,11 @@ def main(path, first, old_report, last, date1904=False, table=False):
     old.merge_cells("B10:D12")
     old.column_dimensions["M"].width = 44
     old.sheet_state = "hidden"
+    # Print and view settings of the old block that the export replaces.
+    old.print_title_rows = "1:2"
+    old.freeze_panes = "B3"
+    old.page_setup.orientation = "portrait"
+    old.row_breaks.append(openpyxl.worksheet.pagebreak.Break(id=15))
     if table:
         old.add_table(Table(displayName="OldTable", ref="A2:C8"))
 

@@ -256,6 +256,16 @@ the file&apos;s other worksheets stay as they are</source>
         <translation>已写入 %2 的工作表 %1</translation>
     </message>
     <message>
+        <source>write the printout into FILE instead (with --xlsx, both):
+A4 landscape, the rows the window shows, as 打印 prints them</source>
+        <translation>改为把打印页面写入 FILE（与 --xlsx 同用时两者都写）：
+A4 横向，窗口中显示的行，与“打印”相同</translation>
+    </message>
+    <message>
+        <source>wrote %1 page(s) to %2</source>
+        <translation>已写入 %2，共 %1 页</translation>
+    </message>
+    <message>
         <source>(empty)</source>
         <translation>（空）</translation>
     </message>

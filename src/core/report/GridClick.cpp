@@ -1,11 +1,9 @@
 #include "core/report/GridClick.h"
 
 #include "core/formula/NumberFormat.h"
-
-#include <QStringList>
+#include "core/report/FormulaRows.h"
 
 #include <exception>
-#include <limits>
 
 namespace kestrova {
 
@@ -28,33 +26,12 @@ void paintRow(GridModel &grid, int row, int firstCol, int lastCol, GridColor col
         grid.setBackColorAt(row, c, color);
 }
 
-// The row number of a piece such as "3E+" or "12E)*0.5": the text before its
-// first "E".  Returns false when there is none.
-bool pieceRow(const QString &piece, int &row)
-{
-    const qsizetype e = piece.indexOf(QLatin1Char('E'));
-    if (e < 0)
-        return false;
-    bool ok = false;
-    const qint64 n = piece.left(e).trimmed().toLongLong(&ok);
-    if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-        return false;
-    row = int(n);
-    return true;
-}
-
 } // namespace
 
 void 公式引用行显示(GridModel &grid, const QString &formula, bool show, bool highlightOnly)
 {
-    const QStringList pieces = formula.split(QLatin1Char('R'), Qt::KeepEmptyParts, Qt::CaseSensitive);
     const int formulaCol = grid.Cols() - 2;
-    for (const QString &piece : pieces) {
-        if (piece.isEmpty() || piece.contains(QLatin1Char('(')))
-            continue;
-        int n = 0;
-        if (!pieceRow(piece, n) || n < 0 || n >= grid.Rows())
-            return;
+    for (int n : formulaReferencedRows(formula, grid.Rows())) {
         if (highlightOnly) {
             paintRow(grid, n, ReportColumn::AccountCode, grid.Cols() - 3, ReportColor::ReferencedRowBack);
         } else if (show) {

@@ -28,10 +28,8 @@ struct DetailButtonDecision {
 // the window's to hide before calling this.
 DetailButtonDecision reportGridClick(GridModel &grid, int row, int col);
 
-// Marks (highlightOnly), shows (show) or hides the rows a formula refers to.
-// The formula is cut at every upper-case "R"; a piece that is empty or holds
-// "(" is skipped; a piece without "E", with no row number before its "E", or
-// with a row outside the grid ends the marking there.
+// Marks (highlightOnly), shows (show) or hides the rows a formula refers to
+// (formulaReferencedRows).
 void 公式引用行显示(GridModel &grid, const QString &formula, bool show, bool highlightOnly);
 
 // The click on the detail grid: the whole current row becomes the selection.

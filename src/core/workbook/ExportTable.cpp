@@ -2,6 +2,7 @@
 
 #include "core/workbook/ExportError.h"
 #include "core/grid/GridModel.h"
+#include "core/report/FormulaRows.h"
 
 namespace kestrova {
 
@@ -32,6 +33,19 @@ void addMerge(QVector<CellRange> &merges, CellRange range)
     if (range.firstRow == range.lastRow && range.firstCol == range.lastCol)
         return;
     merges.append(range);
+}
+
+int ExportTable::deepestOutlineLevel() const
+{
+    int deepest = 0;
+    for (const RowShape &shape : rowShapes)
+        deepest = qMax(deepest, shape.outlineLevel);
+    return deepest;
+}
+
+QString frozenColumnCaption()
+{
+    return QStringLiteral("科目名称");
 }
 
 QString printDateLine(const QDate &today)
@@ -76,6 +90,35 @@ void mergeTwoRowHeader(QVector<QStringList> &rows, QVector<CellRange> &merges)
     }
 }
 
+// A row is bold when any exported cell of it is, as a formula row's code
+// and name are on screen; header rows always are.
+QVector<RowShape> rowShapes(const GridModel &grid, const QVector<int> &columns, int headerRows)
+{
+    const QVector<OutlineRow> outline = formulaOutline(grid);
+    QVector<RowShape> shapes(grid.Rows());
+    for (int r = 0; r < grid.Rows(); ++r) {
+        RowShape &shape = shapes[r];
+        if (r < headerRows) {
+            shape.bold = true;
+            continue;
+        }
+        shape.hidden = grid.RowHeight(r) == 0;
+        shape.outlineLevel = outline.at(r).level;
+        for (int c : columns)
+            shape.bold = shape.bold || grid.boldAt(r, c);
+    }
+    for (int r = headerRows; r < grid.Rows(); ++r) {
+        const int end = outline.at(r).groupEnd;
+        if (end < 0)
+            continue;
+        bool allHidden = true;
+        for (int inner = r + 1; inner <= end && allHidden; ++inner)
+            allHidden = shapes.at(inner).hidden;
+        shapes[r].collapsed = allHidden;
+    }
+    return shapes;
+}
+
 } // namespace
 
 ExportTable buildExportTable(const GridModel &grid, const QVector<bool> &ticked,
@@ -92,8 +135,12 @@ ExportTable buildExportTable(const GridModel &grid, const QVector<bool> &ticked,
     table.title = title;
     table.period = period;
     table.printDateLine = printDateLine(today);
-    for (int c : columns)
+    for (int c : columns) {
         table.columnWidths.append(grid.ColWidth(c) / 100.0);
+        table.columnAlignments.append(grid.ColAlignment(c));
+        if (grid.Rows() > 0 && grid.TextMatrix(0, c).trimmed() == frozenColumnCaption())
+            table.frozenColumns = int(table.columnAlignments.size());
+    }
     table.rows.reserve(grid.Rows());
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList row;
@@ -103,6 +150,7 @@ ExportTable buildExportTable(const GridModel &grid, const QVector<bool> &ticked,
         table.rows.append(row);
     }
     table.headerRows = qMin(grid.FixedRows(), grid.Rows());
+    table.rowShapes = rowShapes(grid, columns, table.headerRows);
     if (grid.FixedRows() == 2 && grid.Rows() >= 2)
         mergeTwoRowHeader(table.rows, table.headerMerges);
     return table;

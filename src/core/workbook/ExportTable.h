@@ -25,19 +25,37 @@ struct CellRange {
 // unreadable.  A single cell is no merge.
 void addMerge(QVector<CellRange> &merges, CellRange range);
 
+// How one grid row shows: hidden as the window's folding left it, its place
+// in the outline of formula rows, and bold for the header and formula rows.
+struct RowShape {
+    bool hidden = false;
+    int outlineLevel = 0;   // 0: in no group
+    bool collapsed = false; // heads a group whose rows are all hidden
+    bool bold = false;
+    bool operator==(const RowShape &) const = default;
+};
+
 // What one export writes into a worksheet: the three heading lines over the
-// first k columns, then the grid rows from worksheet row 4.
+// first k columns, then the grid rows from worksheet row 4.  The printout
+// draws the same table.
 struct ExportTable {
     QString title;          // A1
     QString period;         // A2
     QString printDateLine;  // A3
     QVector<double> columnWidths; // worksheet columns 1..k, in character widths
+    QVector<int> columnAlignments; // the grid's alignment code of each exported column
     QVector<QStringList> rows;    // grid rows, ticked columns only
+    QVector<RowShape> rowShapes;  // one per row; missing entries read as plain rows
     int headerRows = 1;           // grid rows written as plain text headers
     QVector<CellRange> headerMerges;
+    int frozenColumns = 0;        // columns kept in view left of the split
 
     int columnCount() const { return int(columnWidths.size()); }
     int lastRow() const { return 3 + int(rows.size()); }
+    // The heading lines and the column header: repeated on every printed page.
+    int titleRows() const { return 3 + headerRows; }
+    RowShape shape(qsizetype row) const { return row < rowShapes.size() ? rowShapes.at(row) : RowShape{}; }
+    int deepestOutlineLevel() const;
 };
 
 // "打印日期：" followed by the day as yyyy年mm月dd日.
@@ -47,9 +65,15 @@ QString printDateLine(const QDate &today);
 // what the headless commands export.
 QVector<bool> captionedColumns(const GridModel &grid);
 
-// Copies the ticked columns of every grid row (hidden rows included) and, for
-// a grid with two fixed rows, applies the header merge.  Throws ExportError
-// when no column is ticked.
+// The caption of the column the frozen panes keep in view, with every column
+// left of it.
+QString frozenColumnCaption();
+
+// Copies the ticked columns of every grid row (hidden rows included, marked
+// hidden) and, for a grid with two fixed rows, applies the header merge.
+// Rows take their outline from the formula rows that expand to them, and
+// the split goes right of the account name when it is exported.  Throws
+// ExportError when no column is ticked.
 ExportTable buildExportTable(const GridModel &grid, const QVector<bool> &ticked,
                              const QString &title, const QString &period, const QDate &today);
 

@@ -27,6 +27,8 @@ int builtinNumberFormat(const QString &code)
         return 0;
     if (code == QLatin1String("0.00"))
         return 2;
+    if (code == QLatin1String("#,##0.00"))
+        return 4;
     if (code == QLatin1String("0.00%"))
         return 10;
     return -1;
@@ -122,9 +124,9 @@ void XlsxStyles::ensureDefaultEntries()
     }
 }
 
-int XlsxStyles::font(double size)
+int XlsxStyles::font(double size, bool bold)
 {
-    if (size <= 0)
+    if (size <= 0 && !bold)
         return 0;
     pugi::xml_node fonts = section("fonts");
     pugi::xml_document scratch;
@@ -141,11 +143,18 @@ int XlsxStyles::font(double size)
         font = scratch.append_child(qualified(m_prefix, "font").constData());
         font.append_child(qualified(m_prefix, "name").constData()).append_attribute("val") = "宋体";
     }
-    pugi::xml_node sz = childByLocalName(font, "sz");
-    if (!sz)
-        sz = font.prepend_child(qualified(m_prefix, "sz").constData());
-    sz.remove_attributes();
-    sz.append_attribute("val") = numberXmlText(size).toUtf8().constData();
+    // The base font's own boldness is not inherited: bold is asked for.
+    while (pugi::xml_node b = childByLocalName(font, "b"))
+        font.remove_child(b);
+    if (size > 0) {
+        pugi::xml_node sz = childByLocalName(font, "sz");
+        if (!sz)
+            sz = font.prepend_child(qualified(m_prefix, "sz").constData());
+        sz.remove_attributes();
+        sz.append_attribute("val") = numberXmlText(size).toUtf8().constData();
+    }
+    if (bold)
+        font.prepend_child(qualified(m_prefix, "b").constData());
     return findOrAppend(fonts, font);
 }
 
@@ -189,14 +198,15 @@ int XlsxStyles::numberFormatId(const QString &code)
 
 int XlsxStyles::cellFormat(const CellFormat &format)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                             .arg(format.fontSize)
                             .arg(format.thinBorder)
+                            .arg(format.bold)
                             .arg(format.numberFormat, format.horizontal, format.vertical);
     if (auto it = m_cache.constFind(key); it != m_cache.constEnd())
         return *it;
 
-    const int fontId = font(format.fontSize);
+    const int fontId = font(format.fontSize, format.bold);
     const int borderId = format.thinBorder ? thinBorder() : 0;
     const int numFmtId = numberFormatId(format.numberFormat);
     ensureDefaultEntries();

@@ -12,6 +12,7 @@ namespace kestrova {
 struct CellFormat {
     double fontSize = 0; // 0: the workbook's normal font
     bool thinBorder = false;
+    bool bold = false;
     QString numberFormat; // "" general, else a format code such as "0.00"
     QString horizontal;
     QString vertical;
@@ -32,7 +33,7 @@ public:
     static QByteArray newStylesPart();
 
 private:
-    int font(double size);
+    int font(double size, bool bold);
     int thinBorder();
     int numberFormatId(const QString &code);
     pugi::xml_node section(const char *name);

@@ -3,6 +3,7 @@
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/SheetName.h"
+#include "core/workbook/XlsxPrintSetup.h"
 #include "core/workbook/XlsxStyles.h"
 #include "core/workbook/XlsxWorksheet.h"
 #include "core/workbook/XmlPart.h"
@@ -312,6 +313,7 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
             workbook.dirty = true;
         }
         dropCalculationChain();
+        setPrintTitles(found, table);
         return;
     }
 
@@ -335,6 +337,37 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
     sheet.append_attribute((rPrefix + QStringLiteral(":id")).toUtf8().constData()) = id.toUtf8().constData();
 
     m_entries.append({sheetPart, std::move(rendered)});
+    workbook.dirty = true;
+    setPrintTitles(sheet, table);
+}
+
+void XlsxWorkbook::setPrintTitles(const pugi::xml_node &sheet, const ExportTable &table)
+{
+    Part &workbook = part(m_workbookPart);
+    pugi::xml_node root = workbook.doc.document_element();
+    int index = 0;
+    for (pugi::xml_node s = sheet.previous_sibling(); s; s = s.previous_sibling())
+        index += s.type() == pugi::node_element ? 1 : 0;
+
+    pugi::xml_node names = childByLocalName(root, "definedNames");
+    if (!names)
+        names = insertInSchemaOrder(root, "definedNames",
+                                    {"fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews",
+                                     "sheets", "functionGroups", "externalReferences"});
+    // The sheet's old print titles and print area described the block the
+    // export replaced.
+    for (pugi::xml_node n = names.first_child(); n;) {
+        const pugi::xml_node next = n.next_sibling();
+        const QString name = attrText(n, "name");
+        if (n.type() == pugi::node_element && n.attribute("localSheetId").as_int(-1) == index
+            && (name == QLatin1String("_xlnm.Print_Titles") || name == QLatin1String("_xlnm.Print_Area")))
+            names.remove_child(n);
+        n = next;
+    }
+    pugi::xml_node titles = names.append_child(qualified(workbook.prefix, "definedName").constData());
+    titles.append_attribute("name") = "_xlnm.Print_Titles";
+    titles.append_attribute("localSheetId") = index;
+    titles.text().set(printTitlesReference(attrText(sheet, "name"), table).toUtf8().constData());
     workbook.dirty = true;
 }
 

@@ -10,6 +10,7 @@
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 
 namespace kestrova {
@@ -59,6 +60,8 @@ private:
     void dropCalculationChain();
     bool usesDate1904();
     XlsxStyles &styles();
+    // Points the sheet's print titles at its heading and column header.
+    void setPrintTitles(const pugi::xml_node &sheet, const ExportTable &table);
 
     QList<ZipEntry> m_entries;
     QHash<QString, std::shared_ptr<Part>> m_parsed;

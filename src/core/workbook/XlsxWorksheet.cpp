@@ -3,6 +3,7 @@
 #include "core/workbook/CellText.h"
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
+#include "core/workbook/XlsxPrintSetup.h"
 #include "core/workbook/XlsxStyles.h"
 #include "core/workbook/XmlPart.h"
 
@@ -123,7 +124,8 @@ public:
         for (qsizetype i = 0; i < m_table.rows.size(); ++i) {
             const int row = int(i) + 4;
             const RowClass rowClass = row == 4 ? RowClass::FirstGridRow : RowClass::GridRow;
-            openRow(row, row == 4 ? rowStyle(rowClass) : -1);
+            const RowShape shape = m_table.shape(i);
+            openRow(row, row == 4 ? rowStyle(rowClass) : -1, shape);
             const QStringList &cells = m_table.rows.at(i);
             const bool header = i < m_table.headerRows;
             for (int c = 1; c <= m_table.columnCount(); ++c) {
@@ -135,7 +137,7 @@ public:
                     if (value.number < 0)
                         value = CellValue{};
                 }
-                const int style = blockStyle(rowClass, value.kind);
+                const int style = blockStyle(rowClass, value.kind, shape.bold);
                 if (value.kind == CellValue::Kind::Text)
                     writeText(row, c, style, text);
                 else
@@ -163,16 +165,18 @@ private:
 
     int rowStyle(RowClass rowClass) { return m_styles.cellFormat(headingFormat(rowClass)); }
 
-    int blockStyle(RowClass rowClass, CellValue::Kind kind)
+    int blockStyle(RowClass rowClass, CellValue::Kind kind, bool bold)
     {
-        const int key = int(rowClass) * 8 + int(kind);
+        const int key = (int(rowClass) * 8 + int(kind)) * 2 + (bold ? 1 : 0);
         if (auto it = m_blockStyles.constFind(key); it != m_blockStyles.constEnd())
             return *it;
         CellFormat f = headingFormat(rowClass);
         f.fontSize = 10.5;
         f.thinBorder = true;
+        f.bold = bold;
+        // Only the display changes: the cell keeps the exact number.
         switch (kind) {
-        case CellValue::Kind::Amount: f.numberFormat = QStringLiteral("0.00"); break;
+        case CellValue::Kind::Amount: f.numberFormat = QStringLiteral("#,##0.00"); break;
         case CellValue::Kind::Percent: f.numberFormat = QStringLiteral("0.00%"); break;
         case CellValue::Kind::Date: f.numberFormat = QStringLiteral("yyyy-mm-dd"); break;
         case CellValue::Kind::Text: break;
@@ -182,11 +186,17 @@ private:
         return style;
     }
 
-    void openRow(int row, int style)
+    void openRow(int row, int style, const RowShape &shape = {})
     {
         m_out.append("<row r=\"").append(QByteArray::number(row)).append('"');
         if (style >= 0)
             m_out.append(" s=\"").append(QByteArray::number(style)).append("\" customFormat=\"1\"");
+        if (shape.hidden)
+            m_out.append(" hidden=\"1\"");
+        if (shape.outlineLevel > 0)
+            m_out.append(" outlineLevel=\"").append(QByteArray::number(shape.outlineLevel)).append('"');
+        if (shape.collapsed)
+            m_out.append(" collapsed=\"1\"");
         m_out.append('>');
     }
     void closeRow() { m_out.append("</row>"); }
@@ -355,6 +365,7 @@ QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partNa
         worksheet.remove_child(old);
     rewriteColumns(worksheet, table);
     rewriteMerges(worksheet, table);
+    applySheetPrintSetup(worksheet, table);
 
     pugi::xml_node dimension = childByLocalName(worksheet, "dimension");
     if (!dimension)

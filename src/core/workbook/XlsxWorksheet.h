@@ -14,7 +14,8 @@ QString columnLetters(int column);
 // Writes `table` into a worksheet part.  With `existingPart` empty a new
 // worksheet is made; otherwise that worksheet's used block is cleared (cell
 // values and formats, merges, conditional formats) and rewritten while the
-// rest of it - views, page setup, widths of other columns - stays.
+// rest of it - other view settings, margins, widths of other columns - stays;
+// panes, outline and page setup are the export's (applySheetPrintSetup).
 // `date1904`: the workbook counts days from 1904 (as workbooks made on a
 // Macintosh may), so date serials are shifted to match.  Throws ExportError.
 QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partName,

@@ -1,6 +1,7 @@
 #include "gui/report/DrillDown.h"
 
 #include "core/listing/DetailListing.h"
+#include "core/listing/DetailListingTitle.h"
 #include "core/grid/ReportGridLayout.h"
 #include "core/rollup/ContributionGrid.h"
 #include "core/rollup/RollupDrill.h"
@@ -86,13 +87,15 @@ void DrillDown::detailButtonClick(int row, int col)
     } catch (const std::exception &) {
         return; // not a row of the report
     }
-    listDocuments(account, variant,
-                  yearToDate ? QStringLiteral("执行数年度累计明细") : QStringLiteral("执行数月度明细"));
+    const DetailPeriod listing = yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly;
+    listDocuments(account, variant, detailListingCaption(listing), m_window.shownReport().title());
 }
 
-void DrillDown::listDocuments(const DetailAccount &account, AmountVariant variant, const QString &title)
+void DrillDown::listDocuments(const DetailAccount &account, AmountVariant variant, const QString &caption,
+                              const QString &deptLine)
 {
-    m_window.openDetailPanel(title);
+    const DetailPeriod listing = variant == AmountVariant::YearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly;
+    m_window.openDetailPanel(caption);
     GridModel &detail = m_window.detailGrid();
     // The list of departments behind a roll-up figure has columns of its own.
     if (m_contributions.shown) {
@@ -102,15 +105,18 @@ void DrillDown::listDocuments(const DetailAccount &account, AmountVariant varian
 
     const ReportPeriod period{m_window.reportYear(), m_window.reportMonth()};
     const TextWidthFunction width = [this](const QString &text) { return textWidth(text); };
+    detail.setTag(QString());
     QString failure;
     {
         WaitCursor wait;
         try {
-            const auto line = variant == AmountVariant::YearToDate
+            const auto line = listing == DetailPeriod::YearToDate
                 ? 累计执行明细(detail, m_window.database(), period, account, width)
                 : 月度执行明细(detail, m_window.database(), period, account, width);
             if (line)
                 m_window.setDetailFormulaLine(*line);
+            // The grid's tag names the listing for its export and printout.
+            detail.setTag(detailListingTitle(deptLine, account, listing, period));
         } catch (const DbError &e) {
             failure = e.description();
         } catch (const std::exception &e) {
@@ -132,6 +138,11 @@ void DrillDown::listContributions(int row, AmountVariant variant)
     const QVector<RollupContribution> &departments = rollup->summary.contributions.at(row - 1);
     m_window.openDetailPanel(contributionPanelTitle(variant));
     fillContributionGrid(m_window.detailGrid(), departments);
+    // Exported or printed, the list says which figure it stands behind.
+    m_window.detailGrid().setTag(m_window.shownReport().title() + QStringLiteral("　")
+                                 + contributionPanelTitle(variant) + QStringLiteral("　")
+                                 + m_window.reportGrid().TextMatrix(row, ReportColumn::AccountCode) + QLatin1Char(' ')
+                                 + m_window.reportGrid().TextMatrix(row, ReportColumn::AccountName).trimmed());
     m_window.setDetailFormulaLine(contributionFormulaLine(int(departments.size())));
     m_contributions = {true, m_window.reportGrid().TextMatrix(row, ReportColumn::AccountCode), variant, departments};
 }
@@ -144,7 +155,7 @@ void DrillDown::detailGridClick(int row, int)
     const ShownContributions list = m_contributions;
     const RollupContribution &c = list.departments.at(row - 1);
     listDocuments(contributionDetailAccount(list.accountCode, c), list.variant,
-                  contributionListingTitle(list.variant, c));
+                  contributionListingTitle(list.variant, c), QStringLiteral("部门：") + c.deptName);
 }
 
 } // namespace kestrova

@@ -34,7 +34,10 @@ public:
     int textWidth(const QString &text) const;
 
 private:
-    void listDocuments(const DetailAccount &account, AmountVariant variant, const QString &title);
+    // `caption` over the panel; `deptLine` ("部门：" + name) heads the
+    // listing's title for its export and printout.
+    void listDocuments(const DetailAccount &account, AmountVariant variant, const QString &caption,
+                       const QString &deptLine);
     void listContributions(int row, AmountVariant variant);
 
     frmOrvanta &m_window;

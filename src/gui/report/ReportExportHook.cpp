@@ -21,15 +21,18 @@ frmToExcel *ReportExportHook::exportWindow() const
 
 void ReportExportHook::exportReport()
 {
-    exportGrid(m_window.reportGrid(), QStringLiteral("月度Orvanta"));
+    exportGrid(m_window.reportGrid(), QStringLiteral("月度Orvanta"), m_window.shownReport().title());
 }
 
 void ReportExportHook::exportDetail()
 {
-    exportGrid(m_window.detailGrid(), QStringLiteral("月度Orvanta明细"));
+    // A listing names its account, listing and months (its grid's tag, set
+    // by the drill-down), so that two listings in a workbook differ.
+    const QString listing = m_window.detailGrid().Tag();
+    exportGrid(m_window.detailGrid(), QStringLiteral("月度Orvanta明细"), listing.isEmpty() ? m_window.shownReport().title() : listing);
 }
 
-void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName)
+void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName, const QString &title)
 {
     if (grid.Rows() <= 1)
         return; // only the header: no report or no listing yet
@@ -39,7 +42,7 @@ void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName)
     }
     // The period is what the choices show now, not necessarily the run's.
     m_export->setTag(exportPeriodLine(m_window.reportYear(), m_window.reportMonth()));
-    m_export->Config(grid, tableName, m_window.shownReport().title());
+    m_export->Config(grid, tableName, title);
     m_export->show();
     m_export->raise();
     m_export->activateWindow();

@@ -25,11 +25,12 @@ public:
 
     // "导出Excel" of the conditions panel: the report grid, "月度Orvanta".
     void exportReport();
-    // "导出Excel" of the detail panel: the detail grid, "月度Orvanta明细".
+    // "导出Excel" of the detail panel: the detail grid, "月度Orvanta明细",
+    // titled with the listing's own title.
     void exportDetail();
 
 private:
-    void exportGrid(GridModel &grid, const QString &tableName);
+    void exportGrid(GridModel &grid, const QString &tableName, const QString &title);
 
     frmOrvanta &m_window;
     Messenger &m_messenger;

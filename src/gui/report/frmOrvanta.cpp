@@ -33,6 +33,10 @@ constexpr int StatusBarHeight = 315; // twips
 constexpr int StatusPanelCount = 9;
 constexpr int RunStatePanel = 6;
 constexpr int DetailPanelDesignWidth = 14775; // twips
+// The print buttons: a second row in the conditions panel, and three buttons
+// beside the listing's 导出Excel.
+constexpr int PrintRowHeight = 390;          // twips
+constexpr int DetailPrintButtonWidth = 1000; // twips
 
 // Keeps the hourglass for as long as a run lasts, whichever way it ends.
 class WaitCursor {
@@ -154,7 +158,7 @@ void frmOrvanta::buildLeftPanel()
 
     m_conditionsPanel = new QFrame(m_leftPanel);
     m_conditionsPanel->setObjectName(QStringLiteral("Picture1"));
-    m_conditionsPanel->setGeometry(px(30), px(9180), px(3795), px(1395));
+    m_conditionsPanel->setGeometry(px(30), px(9180), px(3795), px(1395 + PrintRowHeight));
     auto label = [this](const QString &text, int l, int t, int w, int h) {
         auto *lab = new QLabel(text, m_conditionsPanel);
         lab->setGeometry(px(l), px(t), px(w), px(h));
@@ -182,6 +186,19 @@ void frmOrvanta::buildLeftPanel()
     connect(m_statisticsButton, &QPushButton::clicked, this, &frmOrvanta::reportStatistics);
     connect(m_exportReportButton, &QPushButton::clicked, this, &frmOrvanta::exportReportClicked);
     connect(m_exitButton, &QPushButton::clicked, this, &frmOrvanta::closeWindow);
+
+    // The print row under the three buttons, in their columns.
+    const struct { const char *name; QString text; int left; int width; void (frmOrvanta::*clicked)(); } printRow[] = {
+        {"cmdPrintReport", QStringLiteral("打印"), 90, 1065, &frmOrvanta::printReportClicked},
+        {"cmdPreviewReport", QStringLiteral("打印预览"), 1230, 1215, &frmOrvanta::previewReportClicked},
+        {"cmdPdfReport", QStringLiteral("输出PDF"), 2460, 1215, &frmOrvanta::pdfReportClicked},
+    };
+    for (const auto &b : printRow) {
+        auto *button = new QPushButton(b.text, m_conditionsPanel);
+        button->setObjectName(QLatin1String(b.name));
+        button->setGeometry(px(b.left), px(900 + PrintRowHeight), px(b.width), px(345));
+        connect(button, &QPushButton::clicked, this, b.clicked);
+    }
 }
 
 void frmOrvanta::buildRightPanel()
@@ -253,6 +270,20 @@ void frmOrvanta::buildDetailPanel()
     m_exportDetailButton->setObjectName(QStringLiteral("Command1"));
     m_exportDetailButton->setGeometry(px(13500), px(420), px(1215), px(315));
     connect(m_exportDetailButton, &QPushButton::clicked, this, &frmOrvanta::exportDetailClicked);
+
+    // Left of 导出Excel, in this order from the left: 打印, 打印预览, 输出PDF.
+    const struct { const char *name; QString text; void (frmOrvanta::*clicked)(); } printButtons[] = {
+        {"cmdPrintDetail", QStringLiteral("打印"), &frmOrvanta::printDetailClicked},
+        {"cmdPreviewDetail", QStringLiteral("打印预览"), &frmOrvanta::previewDetailClicked},
+        {"cmdPdfDetail", QStringLiteral("输出PDF"), &frmOrvanta::pdfDetailClicked},
+    };
+    for (const auto &b : printButtons) {
+        auto *button = new QPushButton(b.text, m_detailPanel);
+        button->setObjectName(QLatin1String(b.name));
+        button->resize(px(DetailPrintButtonWidth), px(315));
+        connect(button, &QPushButton::clicked, this, b.clicked);
+        m_detailPrintButtons.append(button);
+    }
 
     m_detailView = new GridView(m_detailPanel);
     m_detailView->setModel(m_detailGrid);
@@ -600,7 +631,13 @@ void frmOrvanta::layoutDetailPanel()
     m_detailTitleStrip->resize(qMax(1365, width), m_detailTitleStrip->height());
     m_detailCloseIcon->move(width - px(600), m_detailCloseIcon->y());
     m_exportDetailButton->move(width - px(DetailPanelDesignWidth - 13500), m_exportDetailButton->y());
-    if (const int w = m_exportDetailButton->x() - m_detailFormulaLine->x() - px(75); w >= 0)
+    int left = m_exportDetailButton->x();
+    for (qsizetype i = m_detailPrintButtons.size() - 1; i >= 0; --i) {
+        QPushButton *button = m_detailPrintButtons.at(i);
+        left -= button->width() + px(75);
+        button->move(left, m_exportDetailButton->y());
+    }
+    if (const int w = left - m_detailFormulaLine->x() - px(75); w >= 0)
         m_detailFormulaLine->resize(w, m_detailFormulaLine->height());
     m_detailView->resize(width - px(100), m_detailPanel->height() - m_detailView->y() - px(90));
 }

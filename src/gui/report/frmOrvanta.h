@@ -95,6 +95,14 @@ Q_SIGNALS:
     void detailButtonClicked(int row, int col);
     void exportReportClicked();
     void exportDetailClicked();
+    // 打印, 打印预览 and 输出PDF of the report (conditions panel) and of the
+    // listing (detail panel).
+    void printReportClicked();
+    void previewReportClicked();
+    void pdfReportClicked();
+    void printDetailClicked();
+    void previewDetailClicked();
+    void pdfDetailClicked();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -156,6 +164,7 @@ private:
     QLabel *m_detailCloseIcon = nullptr;
     QLabel *m_detailFormulaLine = nullptr;
     QPushButton *m_exportDetailButton = nullptr;
+    QVector<QPushButton *> m_detailPrintButtons;
     GridView *m_detailView = nullptr;
 
     // The detail button (btnB) and the cell it stands over; row -1 while withdrawn.

@@ -1,6 +1,7 @@
 // The grid side of the detail listings, on a database stand-in that answers
 // with prepared lines: filling, NULL handling, widths, totals and errors.
 #include "core/listing/DetailListing.h"
+#include "core/listing/DetailListingTitle.h"
 #include "core/database/Database.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/ReportGridLayout.h"
@@ -258,6 +259,30 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         QFETCH(QString, text);
         QCOMPARE(detailDateText(value), text);
+    }
+
+    // Two listings in one workbook must be told apart by their titles.
+    void titles_data()
+    {
+        QTest::addColumn<bool>("yearToDate");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("month") << false << "12" << "部门：物业一部　科目：500201 公共设施维修　执行数月度明细 2026年12月";
+        QTest::newRow("year to date") << true << "03" << "部门：物业一部　科目：500201 公共设施维修　执行数年度累计明细 2026年01月至03月";
+    }
+
+    void titles()
+    {
+        QFETCH(bool, yearToDate);
+        QFETCH(QString, month);
+        QFETCH(QString, title);
+        // The report indents the name by its level; the title does not.
+        const DetailAccount account{QStringLiteral("500201"), QStringLiteral("      公共设施维修"), QStringLiteral("0101"),
+                                    QStringLiteral("支出预算")};
+        QCOMPARE(detailListingTitle(QStringLiteral("部门：物业一部"), account,
+                                    yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly,
+                                    ReportPeriod{QStringLiteral("2026"), month}),
+                 title);
     }
 };
 

@@ -226,14 +226,14 @@ private Q_SLOTS:
             {"A5", QStringLiteral("1"), "s", "General"},
             {"B5", QStringLiteral("0101"), "s", "General"},
             {"C5", QStringLiteral("管理费用"), "s", "General"},
-            {"D5", 1234.5, "n", "0.00"},
-            {"E5", -3.0, "n", "0.00"},
+            {"D5", 1234.5, "n", "#,##0.00"},
+            {"E5", -3.0, "n", "#,##0.00"},
             {"G5", 0.25, "n", "0.00%"},
             {"H5", QStringLiteral("代收代付"), "s", "General"},
             {"B6", QStringLiteral("5101"), "s", "General"},
             {"C6", QStringLiteral("隐藏的科目"), "s", "General"},
-            {"E6", 12.0, "n", "0.00"},
-            {"D7", 0.5, "n", "0.00"},
+            {"E6", 12.0, "n", "#,##0.00"},
+            {"D7", 0.5, "n", "#,##0.00"},
             {"G7", 12.3456, "n", "0.00%"},
             {"H7", QStringLiteral("公式=R1E+R2E"), "s", "General"},
         };
@@ -334,6 +334,93 @@ private Q_SLOTS:
         QCOMPARE(cellOf(dump, s, QStringLiteral("E7"))[QStringLiteral("value")].toDouble(), 0.06);
     }
 
+    void printSetup_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QVector<bool>>("ticks");
+        QTest::addColumn<QString>("freeze"); // first cell right of and below the frozen panes
+        QTest::addColumn<QString>("titleRows");
+        QTest::newRow("report") << "report" << allBut(11, {0, 9, 10}) << "D5" << "$1:$4";
+        QTest::newRow("report, names unticked") << "report" << allBut(11, {0, 3, 9, 10}) << "A5" << "$1:$4";
+        QTest::newRow("detail") << "detail" << QVector<bool>(9, true) << "F5" << "$1:$4";
+        QTest::newRow("two header rows") << "two rows" << QVector<bool>(5, true) << "A6" << "$1:$5";
+    }
+
+    void printSetup()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QVector<bool>, ticks);
+        QFETCH(QString, freeze);
+        QFETCH(QString, titleRows);
+        GridModel model;
+        if (grid == QLatin1String("report"))
+            fixtures::fillReportGrid(model);
+        else if (grid == QLatin1String("detail"))
+            fixtures::fillDetailGrid(model);
+        else
+            fixtures::fillTwoRowHeaderGrid(model);
+        const QString file = path(QStringLiteral("print-%1.xlsx").arg(QTest::currentDataTag()));
+        QCOMPARE(exportInto(file, model, ticks, QStringLiteral("Sheet's")), QString());
+        QString error;
+        const QJsonObject dump = probe::dump(file, &error);
+        QVERIFY2(!dump.isEmpty(), qPrintable(error));
+        const QJsonObject sheet = dump[QStringLiteral("data")][QStringLiteral("Sheet's")].toObject();
+        const QJsonObject print = sheet[QStringLiteral("print")].toObject();
+        QCOMPARE(print[QStringLiteral("orientation")].toString(), QStringLiteral("landscape"));
+        QCOMPARE(print[QStringLiteral("paper")].toInt(), 9); // A4
+        QVERIFY(print[QStringLiteral("fit_to_page")].toBool());
+        QCOMPARE(print[QStringLiteral("fit_width")].toInt(), 1);
+        QCOMPARE(print[QStringLiteral("fit_height")].toInt(), 0);
+        QVERIFY(print[QStringLiteral("centred")].toBool());
+        QCOMPARE(print[QStringLiteral("title_rows")].toString(), titleRows);
+        QCOMPARE(print[QStringLiteral("footer_left")].toString(), QStringLiteral("打印日期：2024年07月09日"));
+        QCOMPARE(print[QStringLiteral("footer_centre")].toString(), QStringLiteral("第 &P 页，共 &N 页"));
+        QCOMPARE(sheet[QStringLiteral("freeze")].toString(), freeze);
+        // The apostrophe of the sheet's name is doubled inside the quotes.
+        QCOMPARE(dump[QStringLiteral("print_titles")].toArray(),
+                 (QJsonArray{QJsonArray{0, QStringLiteral("'Sheet''s'!") + titleRows}}));
+        // Header cells read bold; the plain data rows do not.
+        QVERIFY(cellOf(dump, QStringLiteral("Sheet's"), QStringLiteral("A4"))[QStringLiteral("bold")].toBool());
+        QVERIFY(!cellOf(dump, QStringLiteral("Sheet's"), QStringLiteral("B") + QString::number(4 + model.FixedRows()))
+                     [QStringLiteral("bold")].toBool());
+    }
+
+    void outlineKeepsTheFolding()
+    {
+        GridModel grid;
+        fixtures::fillFoldedReportGrid(grid);
+        const QString file = path(QStringLiteral("outline.xlsx"));
+        QCOMPARE(exportInto(file, grid, allBut(11, {0, 9, 10}), QStringLiteral("月度Orvanta")), QString());
+        const QJsonObject dump = probe::dump(file);
+        const QString s = QStringLiteral("月度Orvanta");
+        const QJsonObject sheet = dump[QStringLiteral("data")][s].toObject();
+        QCOMPARE(sheet[QStringLiteral("print")][QStringLiteral("summary_below")].toBool(true), false);
+        QCOMPARE(sheet[QStringLiteral("print")][QStringLiteral("outline_level_row")].toInt(), 2);
+
+        struct Expect { int row; int level; bool hidden; bool collapsed; bool bold; };
+        const Expect rows[] = {
+            {5, 0, false, false, true},  // R2E+R5E over rows 2..7
+            {6, 1, false, false, true},  // R3E+R4E, unfolded
+            {7, 2, false, false, false}, {8, 2, false, false, false},
+            {9, 1, false, true, true},   // R6E+R7E, folded
+            {10, 2, true, false, false}, {11, 2, true, false, false},
+            {12, 0, false, false, false},
+        };
+        const QJsonObject outline = sheet[QStringLiteral("outline")].toObject();
+        for (const Expect &e : rows) {
+            const QJsonObject o = outline[QString::number(e.row)].toObject();
+            QCOMPARE(o[QStringLiteral("level")].toInt(), e.level);
+            QCOMPARE(o[QStringLiteral("hidden")].toBool(), e.hidden);
+            QCOMPARE(o[QStringLiteral("collapsed")].toBool(), e.collapsed);
+            // The whole row is bold, amounts included, not just code and name.
+            for (const char *column : {"C", "F"})
+                QCOMPARE(cellOf(dump, s, QLatin1String(column) + QString::number(e.row))[QStringLiteral("bold")].toBool(),
+                         e.bold);
+        }
+        // Hidden rows still hold their exact values.
+        QCOMPARE(cellOf(dump, s, QStringLiteral("E10"))[QStringLiteral("value")].toDouble(), 60000.5);
+    }
+
     void existingWorkbookIsEditedInPlace()
     {
         const QString file = path(QStringLiteral("existing.xlsx"));
@@ -378,7 +465,19 @@ private Q_SLOTS:
         // Writing again reuses the formats instead of appending them twice.
         const QByteArray stylesOnce = newParts[QStringLiteral("xl/styles.xml")].toString().toLatin1();
         QCOMPARE(exportInto(file, grid, allBut(11, {0, 9, 10}), QStringLiteral("Report")), QString());
-        QCOMPARE(probe::dump(file)[QStringLiteral("parts")][QStringLiteral("xl/styles.xml")].toString().toLatin1(), stylesOnce);
+        const QJsonObject again = probe::dump(file);
+        QCOMPARE(again[QStringLiteral("parts")][QStringLiteral("xl/styles.xml")].toString().toLatin1(), stylesOnce);
+
+        // The old sheet's print titles, panes, portrait page and page break
+        // are replaced, once however often the sheet is written; the other
+        // sheet's print titles stay.
+        QCOMPARE(again[QStringLiteral("print_titles")].toArray(),
+                 (QJsonArray{QJsonArray{0, QStringLiteral("'Data'!1:1")}, QJsonArray{1, QStringLiteral("'Report'!$1:$4")}}));
+        const QJsonObject rewritten = again[QStringLiteral("data")][QStringLiteral("Report")].toObject();
+        QCOMPARE(rewritten[QStringLiteral("freeze")].toString(), QStringLiteral("D5"));
+        QCOMPARE(rewritten[QStringLiteral("print")][QStringLiteral("orientation")].toString(), QStringLiteral("landscape"));
+        QCOMPARE(rewritten[QStringLiteral("print")][QStringLiteral("row_breaks")].toInt(), 0);
+        QCOMPARE(before[QStringLiteral("data")][QStringLiteral("Report")][QStringLiteral("print")][QStringLiteral("row_breaks")].toInt(), 1);
     }
 
     void newSheetIsAddedLast()
@@ -542,7 +641,8 @@ private Q_SLOTS:
         // The first sheet of the new workbook as LibreOffice reads it.
         const QString csv = QString::fromUtf8(probe::fileBytes(out.filePath(QStringLiteral("new.csv"))));
         QVERIFY2(csv.contains(QStringLiteral("部门：物业一部")), qPrintable(csv));
-        QVERIFY2(csv.contains(QStringLiteral("1,0101,管理费用,1234.50,-3.00,10000.00,25.00%,代收代付")), qPrintable(csv));
+        // Amounts read as shown: grouped thousands.
+        QVERIFY2(csv.contains(QStringLiteral("1,0101,管理费用,\"1,234.50\",-3.00,\"10,000.00\",25.00%,代收代付")), qPrintable(csv));
     }
 };
 

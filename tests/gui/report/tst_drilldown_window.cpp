@@ -190,6 +190,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::newRow("small screen") << QSize(900, 640);
+        QTest::newRow("1024x768") << QSize(1024, 768);
         QTest::newRow("design") << QSize(1600, 1000);
         QTest::newRow("large screen") << QSize(2400, 1300);
     }
@@ -213,6 +214,19 @@ private Q_SLOTS:
         QVERIFY(panel->rect().contains(exportButton));
         QVERIFY(formulaLine()->geometry().right() < exportButton.left());
         QVERIFY(!probe().detailCloseIcon()->geometry().intersects(exportButton));
+        // 打印, 打印预览, 输出PDF stand left of 导出Excel in a row, whole, clear
+        // of each other and of the formula line, their captions readable.
+        QRect next = exportButton;
+        for (QPushButton *b : {probe().pdfDetailButton(), probe().previewDetailButton(), probe().printDetailButton()}) {
+            const QRect r = b->geometry();
+            QVERIFY(b->isVisible());
+            QVERIFY(panel->rect().contains(r));
+            QCOMPARE(r.top(), exportButton.top());
+            QVERIFY2(r.right() < next.left(), qPrintable(b->text()));
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < r.width(), qPrintable(b->text()));
+            next = r;
+        }
+        QVERIFY(formulaLine()->geometry().right() < next.left());
         auto *strip = panel->findChild<QLabel *>(QStringLiteral("TitleStrip"));
         QVERIFY(strip);
         QVERIFY(strip->width() >= panel->width());

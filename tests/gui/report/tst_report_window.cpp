@@ -232,6 +232,23 @@ private Q_SLOTS:
         QTest::mouseClick(p.reportView()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(exportReport.count(), 1);
         QCOMPARE(exportDetail.count(), 1);
+
+        // Each print button says what it is for, once.
+        const struct { QPushButton *button; void (frmOrvanta::*signal)(); } printButtons[] = {
+            {p.printReportButton(), &frmOrvanta::printReportClicked},
+            {p.previewReportButton(), &frmOrvanta::previewReportClicked},
+            {p.pdfReportButton(), &frmOrvanta::pdfReportClicked},
+            {p.printDetailButton(), &frmOrvanta::printDetailClicked},
+            {p.previewDetailButton(), &frmOrvanta::previewDetailClicked},
+            {p.pdfDetailButton(), &frmOrvanta::pdfDetailClicked},
+        };
+        w.openDetailPanel(QStringLiteral("执行数月度明细"));
+        for (const auto &b : printButtons) {
+            QSignalSpy spy(&w, b.signal);
+            QTest::mouseClick(b.button, Qt::LeftButton);
+            QVERIFY2(spy.count() == 1, qPrintable(b.button->objectName()));
+        }
+        w.closeDetailPanel();
         QCOMPARE(gridClick.count(), 1);
         QCOMPARE(gridClick.first().at(0).toInt(), 0);
 
@@ -329,6 +346,39 @@ private Q_SLOTS:
         QTest::mouseClick(ReportWindowProbe{*w}.exitButton(), Qt::LeftButton);
         QTRY_VERIFY(alive.isNull());
         QVERIFY(messages.texts().isEmpty());
+    }
+
+    void printRowFitsTheConditionsPanel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+
+    void printRowFitsTheConditionsPanel()
+    {
+        // 打印, 打印预览, 输出PDF form a row under 报表统计, 导出Excel, 退出, in
+        // their columns, whole and readable; the tree above gives way.
+        QFETCH(QSize, size);
+        RecordingMessenger messages;
+        frmOrvanta w(auditor(), *conn, messages);
+        const ReportWindowProbe p{w};
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget *conditions = p.yearChoice()->parentWidget();
+        QVERIFY(conditions->geometry().bottom() < p.leftPanel()->height());
+        QVERIFY(p.tree()->geometry().bottom() < conditions->y());
+        const QPushButton *above[] = {p.statisticsButton(), p.exportReportButton(), p.exitButton()};
+        const QPushButton *below[] = {p.printReportButton(), p.previewReportButton(), p.pdfReportButton()};
+        for (int i = 0; i < 3; ++i) {
+            const QRect r = below[i]->geometry();
+            QVERIFY(below[i]->isVisible());
+            QVERIFY(conditions->rect().contains(r));
+            QCOMPARE(r.left(), above[i]->geometry().left());
+            QVERIFY(r.top() > above[i]->geometry().bottom());
+            QVERIFY2(below[i]->fontMetrics().horizontalAdvance(below[i]->text()) < r.width(), qPrintable(below[i]->text()));
+        }
     }
 
     void layoutFollowsTheWindow()

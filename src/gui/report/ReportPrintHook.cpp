@@ -1,0 +1,58 @@
+#include "gui/report/ReportPrintHook.h"
+
+#include "core/grid/GridModel.h"
+#include "core/workbook/ExportPeriod.h"
+#include "gui/report/frmOrvanta.h"
+
+namespace kestrova {
+
+ReportPrintHook::ReportPrintHook(frmOrvanta &window, Messenger &messenger)
+    : QObject(&window), m_window(window), m_commands(messenger, &window), m_today([] { return QDate::currentDate(); })
+{
+    const struct { void (frmOrvanta::*signal)(); Grid grid; Command command; } buttons[] = {
+        {&frmOrvanta::printReportClicked, Grid::Report, Command::Print},
+        {&frmOrvanta::previewReportClicked, Grid::Report, Command::Preview},
+        {&frmOrvanta::pdfReportClicked, Grid::Report, Command::Pdf},
+        {&frmOrvanta::printDetailClicked, Grid::Detail, Command::Print},
+        {&frmOrvanta::previewDetailClicked, Grid::Detail, Command::Preview},
+        {&frmOrvanta::pdfDetailClicked, Grid::Detail, Command::Pdf},
+    };
+    for (const auto &b : buttons)
+        connect(&window, b.signal, this, [this, grid = b.grid, command = b.command] { run(grid, command); });
+}
+
+bool ReportPrintHook::tableFor(Grid grid, ExportTable &table) const
+{
+    frmOrvanta &w = m_window;
+    const GridModel &model = grid == Grid::Report ? w.reportGrid() : w.detailGrid();
+    if (model.Rows() <= 1)
+        return false;
+    // A listing carries its own title in its grid's tag (DrillDown).
+    QString title = w.shownReport().title();
+    if (grid == Grid::Detail && !model.Tag().isEmpty())
+        title = model.Tag();
+    table = buildExportTable(model, captionedColumns(model), title, exportPeriodLine(w.reportYear(), w.reportMonth()),
+                             m_today());
+    return true;
+}
+
+void ReportPrintHook::run(Grid grid, Command command)
+{
+    ExportTable table;
+    if (!tableFor(grid, table))
+        return;
+    switch (command) {
+    case Command::Print: m_commands.print(table); break;
+    case Command::Preview: m_commands.preview(table); break;
+    case Command::Pdf:
+        m_commands.savePdf(table, grid == Grid::Report ? QStringLiteral("月度Orvanta.pdf") : QStringLiteral("月度Orvanta明细.pdf"));
+        break;
+    }
+}
+
+ReportPrintHook *attachReportPrint(frmOrvanta &window, Messenger &messenger)
+{
+    return new ReportPrintHook(window, messenger);
+}
+
+} // namespace kestrova
