@@ -2,6 +2,7 @@
 // company of the roll-up tests.
 #include "ReportTool.h"
 #include "RollupCompany.h"
+#include "PdfProbe.h"
 #include "WorkbookProbe.h"
 
 #include "core/grid/GridModel.h"
@@ -86,6 +87,27 @@ private Q_SLOTS:
         QCOMPARE(run.code, code);
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
+    }
+
+    void printoutWithoutDisplay()
+    {
+        if (!pdfprobe::toolsPresent())
+            QSKIP("poppler-utils is not installed");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        const QString pdf = dir.filePath(QStringLiteral("rollup.pdf"));
+        const ToolRun run = runReportTool({QStringLiteral("--db"), f.db.path(), QStringLiteral("rollup"), QStringLiteral("--dept"),
+                                           Company, QStringLiteral("--year"), Year, QStringLiteral("--month"), Month,
+                                           QStringLiteral("--pdf"), pdf},
+                                          env);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(pdfprobe::info(pdf).pages >= 1);
+        const QString text = pdfprobe::text(pdf);
+        QVERIFY2(text.contains(QStringLiteral("部门：总公司（汇总3个部门）")), qPrintable(text));
+        // The rows shown: the collected-on-behalf account and the formula row.
+        QVERIFY2(text.contains(QStringLiteral("82.90")) && text.contains(QStringLiteral("75.95")), qPrintable(text));
     }
 
     void workbookSheetAndBatch()
