@@ -75,14 +75,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("command words") << QStringList{""} << QStringList{"sql", "report", "detail", "batch", "demo"};
+        QTest::newRow("command words") << QStringList{""} << QStringList{"sql", "report", "detail", "rollup", "batch", "check", "demo"};
         QTest::newRow("command prefix") << QStringList{"de"} << QStringList{"detail", "demo"};
         QTest::newRow("global options before the command") << QStringList{"--"}
-                                                            << QStringList{"--db", "--help", "--version"};
-        QTest::newRow("command after a global option") << QStringList{"--db", "demo", "r"} << QStringList{"report"};
+                                                            << QStringList{"--db", "--log-sql", "--help", "--version"};
+        QTest::newRow("command after a global option") << QStringList{"--db", "demo", "r"} << QStringList{"report", "rollup"};
         QTest::newRow("a command's options")
             << QStringList{"report", "--"}
-            << QStringList{"--db", "--help", "--version", "--dept", "--year", "--month", "--xlsx", "--sheet", "--pdf"};
+            << QStringList{"--db", "--log-sql", "--help", "--version", "--dept", "--year", "--month", "--xlsx", "--sheet", "--pdf"};
         QTest::newRow("option prefix after values") << QStringList{"detail", "--dept", "0105", "--y"}
                                                     << QStringList{"--year", "--ytd"};
         QTest::newRow("action of a two-word command") << QStringList{"demo", ""} << QStringList{"create", "tsql"};
