@@ -22,7 +22,7 @@ QString demoDatabasePath()
                                    .arg(facts::generatorVersion));
 }
 
-QString ensureDemoDatabase()
+QString ensureDemoDatabase(const DemoProgress &progress)
 {
     const QString path = demoDatabasePath();
     if (QFileInfo(path).isFile())
@@ -30,7 +30,7 @@ QString ensureDemoDatabase()
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw std::runtime_error("cannot create the directory of " + path.toStdString());
     try {
-        createDemoDatabase(path);
+        createDemoDatabase(path, progress);
     } catch (const std::runtime_error &) {
         // Another process may have finished the same database meanwhile.
         if (QFileInfo(path).isFile())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "demo/DemoGenerator.h"
+
 #include <QString>
 
 namespace kestrova::demo {
@@ -11,6 +13,7 @@ QString demoDatabasePath();
 // Returns demoDatabasePath(), creating the database first when it is not
 // there yet (atomically: a crash never leaves a broken file behind).
 // Throws std::runtime_error when it cannot be created.
-QString ensureDemoDatabase();
+// `progress` hears how the making goes.
+QString ensureDemoDatabase(const DemoProgress &progress = {});
 
 } // namespace kestrova::demo

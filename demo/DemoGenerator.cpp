@@ -8,6 +8,7 @@
 #include "demo/TsqlSink.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <array>
 #include <tuple>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace kestrova::demo {
@@ -34,17 +36,24 @@ double hundreds(double v) { return std::round(v / 100.0) * 100.0; }
 
 int daysIn(int year, int month) { return QDate(year, month, 1).daysInMonth(); }
 
+// Dates are written for every document row: formatted into a small buffer
+// rather than through a chain of QString::arg.
 QString dateTime(int year, int month, int day, int hour = 0, int minute = 0)
 {
     // Roll days past the month's end into the next month(s).
     const QDate d = QDate(year, month, 1).addDays(day - 1);
-    return QStringLiteral("%1 %2:%3:00")
-        .arg(d.toString(QStringLiteral("yyyy-MM-dd")))
-        .arg(hour, 2, 10, QLatin1Char('0'))
-        .arg(minute, 2, 10, QLatin1Char('0'));
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:00", d.year(), d.month(), d.day(), hour,
+                                minute);
+    return QString::fromLatin1(text, n);
 }
 
-QString yyyymm(int year, int month) { return QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0')); }
+QString yyyymm(int year, int month)
+{
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%d%02d", year, month);
+    return QString::fromLatin1(text, n);
+}
 
 const char *const monthWords[] = {"一月", "二月", "三月", "四月", "五月", "六月",
                                   "七月", "八月", "九月", "十月", "十一月", "十二月"};
@@ -1060,6 +1069,30 @@ private:
     int m_voucherId = 0, m_voucherLineId = 0;
 };
 
+// Passes every row on and tells the progress which table is being written,
+// no more often than a person can read it.
+class ProgressSink : public RowSink {
+public:
+    ProgressSink(RowSink &inner, const DemoProgress &progress) : m_inner(inner), m_progress(progress) {}
+    void begin() override { m_inner.begin(); }
+    void add(const TableDef &table, const RowValues &values) override
+    {
+        m_inner.add(table, values);
+        if (!m_progress || table.name == m_last || (m_clock.isValid() && m_clock.elapsed() < 100))
+            return;
+        m_last = table.name;
+        m_clock.restart();
+        m_progress(m_last);
+    }
+    void finish() override { m_inner.finish(); }
+
+private:
+    RowSink &m_inner;
+    const DemoProgress &m_progress;
+    QString m_last;
+    QElapsedTimer m_clock;
+};
+
 void checkArguments(int scale, int currentYear)
 {
     if (scale < 1 || scale > demoMaxScale)
@@ -1081,6 +1114,11 @@ void generateDemo(RowSink &sink, int scale, quint32 seed, int currentYear)
 
 void createDemoDatabase(const QString &path, int scale, quint32 seed, int currentYear)
 {
+    createDemoDatabase(path, DemoProgress(), scale, seed, currentYear);
+}
+
+void createDemoDatabase(const QString &path, const DemoProgress &progress, int scale, quint32 seed, int currentYear)
+{
     checkArguments(scale, currentYear);
     if (QFileInfo::exists(path))
         throw std::runtime_error(path.toStdString() + " already exists");
@@ -1090,7 +1128,8 @@ void createDemoDatabase(const QString &path, int scale, quint32 seed, int curren
     QFile::remove(partial);
     try {
         {
-            SqliteSink sink(partial);
+            SqliteSink sqlite(partial);
+            ProgressSink sink(sqlite, progress);
             generateDemo(sink, scale, seed, currentYear);
         }
         if (!QFile::rename(partial, path))

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace kestrova::demo {
 
 class RowSink;
@@ -18,6 +20,13 @@ void generateDemo(RowSink &sink, int scale, quint32 seed, int currentYear);
 // leaves a half-made database at `path`.  Throws std::runtime_error (also
 // when `path` exists already) and std::invalid_argument for a bad scale or year.
 void createDemoDatabase(const QString &path, int scale = 1, quint32 seed = 1,
+                        int currentYear = QDate::currentDate().year());
+
+// Told now and then, while the demo is made, which table is being written.
+using DemoProgress = std::function<void(const QString &table)>;
+
+// The same, telling `progress` how it goes (at most about ten times a second).
+void createDemoDatabase(const QString &path, const DemoProgress &progress, int scale = 1, quint32 seed = 1,
                         int currentYear = QDate::currentDate().year());
 
 // Writes the T-SQL DDL and INSERTs of the same demo to `path` (UTF-8).

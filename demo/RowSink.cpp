@@ -4,7 +4,7 @@
 
 namespace kestrova::demo {
 
-const RowBuilder::Layout &RowBuilder::layout(const char *table)
+RowBuilder::Layout &RowBuilder::layout(const char *table)
 {
     auto it = m_layouts.find(table);
     if (it != m_layouts.end())
@@ -16,16 +16,24 @@ const RowBuilder::Layout &RowBuilder::layout(const char *table)
     return *m_layouts.insert(table, l);
 }
 
+int RowBuilder::position(Layout &l, const char *table, const char *column)
+{
+    const auto known = l.byLiteral.constFind(column);
+    if (known != l.byLiteral.constEnd())
+        return *known;
+    const auto pos = l.positions.constFind(QString::fromUtf8(column));
+    if (pos == l.positions.constEnd())
+        throw std::logic_error(std::string("demo row for unknown column ") + table + "." + column);
+    l.byLiteral.insert(column, *pos);
+    return *pos;
+}
+
 void RowBuilder::add(const char *table, Cells cells)
 {
-    const Layout &l = layout(table);
+    Layout &l = layout(table);
     RowValues values(l.table->columns.size());
-    for (const auto &[column, value] : cells) {
-        const auto pos = l.positions.constFind(QString::fromUtf8(column));
-        if (pos == l.positions.constEnd())
-            throw std::logic_error(std::string("demo row for unknown column ") + table + "." + column);
-        values[*pos] = value;
-    }
+    for (const auto &[column, value] : cells)
+        values[position(l, table, column)] = value;
     // Flags left out are 0, as the column default would make them.
     for (int i = 0; i < values.size(); ++i)
         if (values.at(i).isNull() && l.table->columns.at(i).type == ColumnType::Bit)

@@ -36,8 +36,12 @@ private:
     struct Layout {
         const TableDef *table = nullptr;
         QHash<QString, int> positions;
+        // The generator names columns with literals: their addresses find
+        // the position again without decoding the name for every row.
+        QHash<const char *, int> byLiteral;
     };
-    const Layout &layout(const char *table);
+    Layout &layout(const char *table);
+    int position(Layout &layout, const char *table, const char *column);
 
     RowSink &m_sink;
     QHash<const char *, Layout> m_layouts;

@@ -270,7 +270,9 @@ QString tsqlColumnType(const ColumnDef &column)
 
 namespace {
 
-QStringList sqliteStatements()
+QStringList sqliteIndexStatements();
+
+QStringList sqliteTableStatements()
 {
     QStringList statements;
     for (const TableDef &t : schemaTables()) {
@@ -283,6 +285,12 @@ QStringList sqliteStatements()
         }
         statements << QStringLiteral("CREATE TABLE \"%1\" (\n%2\n)").arg(t.name, cols.join(QStringLiteral(",\n")));
     }
+    return statements;
+}
+
+QStringList sqliteIndexStatements()
+{
+    QStringList statements;
     for (const TableDef &t : schemaTables())
         for (const IndexDef &ix : t.indexes) {
             QStringList cols;
@@ -291,6 +299,11 @@ QStringList sqliteStatements()
             statements << QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)").arg(ix.name, t.name, cols.join(QStringLiteral(", ")));
         }
     return statements;
+}
+
+QStringList sqliteStatements()
+{
+    return sqliteTableStatements() + sqliteIndexStatements();
 }
 
 } // namespace
@@ -325,14 +338,33 @@ QString tsqlDdl()
     return out;
 }
 
-void createSchema(QSqlDatabase &db)
+namespace {
+
+void execAll(QSqlDatabase &db, const QStringList &statements)
 {
-    for (const QString &statement : sqliteStatements()) {
+    for (const QString &statement : statements) {
         QSqlQuery query(db);
         if (!query.exec(statement))
             throw std::runtime_error(("cannot create the demo schema: " + query.lastError().text() + QStringLiteral(" in: ")
                                       + statement).toStdString());
     }
+}
+
+} // namespace
+
+void createSchema(QSqlDatabase &db)
+{
+    execAll(db, sqliteStatements());
+}
+
+void createTables(QSqlDatabase &db)
+{
+    execAll(db, sqliteTableStatements());
+}
+
+void createIndexes(QSqlDatabase &db)
+{
+    execAll(db, sqliteIndexStatements());
 }
 
 } // namespace kestrova::demo

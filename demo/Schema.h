@@ -59,5 +59,9 @@ QString tsqlDdl();
 // Creates every table and index in an open SQLite connection; throws
 // std::runtime_error naming the statement that failed.
 void createSchema(QSqlDatabase &db);
+// The same in two steps, for a bulk load: the tables, then (after the rows)
+// the indexes, which are built far faster at once than row by row.
+void createTables(QSqlDatabase &db);
+void createIndexes(QSqlDatabase &db);
 
 } // namespace kestrova::demo

@@ -3,12 +3,15 @@
 #include "demo/RowSink.h"
 
 #include <QHash>
-#include <QSqlQuery>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kestrova::demo {
 
 // Writes rows into a freshly created SQLite file: one transaction, one
-// prepared statement per table.
+// statement per table prepared once, every row bound straight into it (no
+// text is made per row).
 class SqliteSink : public RowSink {
 public:
     // Creates the file and the schema; the file must not exist yet.  Throws std::runtime_error.
@@ -21,8 +24,11 @@ public:
 
 private:
     void exec(const QString &sql);
+    sqlite3_stmt *insertFor(const TableDef &table);
+    void finalizeInserts();
     QString m_connectionName;
-    QHash<QString, QSqlQuery> m_inserts;
+    sqlite3 *m_handle = nullptr;
+    QHash<const TableDef *, sqlite3_stmt *> m_inserts;
 };
 
 } // namespace kestrova::demo

@@ -11,6 +11,8 @@
 #include "BenchSupport.h"
 #include "core/listing/DetailListing.h"
 #include "core/listing/DetailListingSql.h"
+#include "core/listing/ReportAccountLookup.h"
+#include "core/database/CountingDatabase.h"
 #include "core/report/StatisticsRun.h"
 #include "demo/DemoGenerator.h"
 #include "core/database/Connection.h"
@@ -184,6 +186,25 @@ void benchScale(int scale, const QFont &font)
         }
     });
 
+    // What `kestrova-report detail --ytd` computes: the account found with
+    // one look-up, then the listing; and, as it was done before, the whole
+    // report to learn the account's name and kind.
+    SilentMessenger quiet;
+    CountingDatabase counting(*db);
+    const double detailCommand = medianMs(runs, [&] {
+        counting.reset();
+        const ReportAccountLookup found = lookUpReportAccount(counting, target.dept, period, target.account.code, quiet);
+        明细表格初始化(grid);
+        runDetailListing(DetailPeriod::YearToDate, grid, counting, period, *found.account, &GridModel::estimateTextWidth);
+    });
+    const int detailStatements = counting.count();
+    const double viaReport = medianMs(runs, [&] {
+        GridModel report;
+        runReportForDepartment(*db, target.dept, period.year, period.month, report, quiet);
+        明细表格初始化(grid);
+        runDetailListing(DetailPeriod::YearToDate, grid, *db, period, target.account, &GridModel::estimateTextWidth);
+    });
+
     // Width fitting alone, on the filled grid: every cell measured, against
     // each distinct text measured once.
     const double everyCell = medianMs(runs, [&] {
@@ -207,6 +228,10 @@ void benchScale(int scale, const QFont &font)
     std::printf("  listing, estimated widths: %8.2f ms\n", listingEstimate);
     std::printf("  floor (statement read):    %8.2f ms  (%d rows)  ratio %.2f\n", floor, floorRows,
                 floor > 0 ? listingFont / floor : 0.0);
+    std::printf("  detail --ytd (look-up):    %8.2f ms  (%d statements)  ratio %.2f to the floor\n", detailCommand,
+                detailStatements, floor > 0 ? detailCommand / floor : 0.0);
+    std::printf("  detail via the report:     %8.2f ms  ratio %.2f to the floor\n", viaReport,
+                floor > 0 ? viaReport / floor : 0.0);
     std::printf("  width fitting, every cell: %8.2f ms\n", everyCell);
     std::printf("  width fitting, distinct:   %8.2f ms\n", distinctOnce);
 }

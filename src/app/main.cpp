@@ -1,6 +1,7 @@
 #include "core/common/Catalogues.h"
 #include "gui/shell/Shell.h"
 #include "gui/widgets/MessageBoxMessenger.h"
+#include "gui/widgets/WorkProgress.h"
 #include "core/session/HandOff.h"
 #include "core/session/StartOptions.h"
 #include "gui/artwork/Artwork.h"
@@ -10,6 +11,7 @@
 #include "demo/DemoDatabase.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -37,14 +39,18 @@ void endProgram(int exitCode)
         std::exit(exitCode);
 }
 
-// Made on the first login click of a --demo run (a few seconds), then reused.
+// Made on the first login click of a --demo run (a few seconds), then
+// reused; the making says what it does.
 QString demoConnectionString()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
-    return QStringLiteral("Provider=SQLite;Data Source=") + kestrova::demo::ensureDemoDatabase();
+    const QString prefix = QStringLiteral("Provider=SQLite;Data Source=");
+    if (QFileInfo(kestrova::demo::demoDatabasePath()).isFile())
+        return prefix + kestrova::demo::demoDatabasePath();
+    kestrova::WorkProgress progress(QStringLiteral("演示数据库"),
+                                    QStringLiteral("第一次启动：正在生成演示公司的数据库，约需几秒钟……"));
+    return prefix + kestrova::demo::ensureDemoDatabase([&progress](const QString &table) {
+               progress.step(QStringLiteral("正在写入：") + table);
+           });
 }
 
 // --help and --version print text only: answered before QApplication, which

@@ -1,5 +1,6 @@
 #include "cli/CliText.h"
 #include "cli/CommandSupport.h"
+#include "cli/TerminalText.h"
 
 #include "core/workbook/BatchExport.h"
 #include "core/workbook/ExportError.h"
@@ -13,6 +14,8 @@ int runBatchCommand(CliContext &context)
     request.month = context.command.value(QStringLiteral("month"));
     request.path = context.command.value(QStringLiteral("xlsx"));
     request.deptCodes = context.command.values(QStringLiteral("dept"));
+    request.statements =
+        context.command.isSet(QStringLiteral("literal")) ? StatementPath::Literal : StatementPath::SetBased;
     const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
     if (!db)
         return ExitRunFailed;
@@ -20,7 +23,7 @@ int runBatchCommand(CliContext &context)
     BatchOutcome outcome;
     try {
         outcome = runBatchExport(*db, request, [&context](const QString &line) {
-            context.err << line << "\n";
+            context.err << terminalSafe(line) << "\n";
             context.err.flush();
         });
     } catch (const ExportError &e) {
@@ -33,12 +36,13 @@ int runBatchCommand(CliContext &context)
 
     context.err << CliText::tr("wrote %1 worksheets to %2; skipped %3 departments")
                        .arg(outcome.sheets.size())
-                       .arg(request.path)
+                       .arg(terminalSafe(request.path))
                        .arg(outcome.skipped.size())
                 << "\n";
     for (const BatchSkip &skip : outcome.skipped)
-        context.err << "  " << skip.deptCode << (skip.deptName.isEmpty() ? QString() : QLatin1Char(' ') + skip.deptName)
-                    << ": " << skip.reason << "\n";
+        context.err << "  " << terminalSafe(skip.deptCode)
+                    << (skip.deptName.isEmpty() ? QString() : QLatin1Char(' ') + terminalSafe(skip.deptName)) << ": "
+                    << terminalSafe(skip.reason) << "\n";
     if (outcome.sheets.isEmpty()) {
         context.err << CliText::tr("no department to write: the file was not written") << "\n";
         return ExitRunFailed;

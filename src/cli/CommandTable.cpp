@@ -99,6 +99,13 @@ OptionSpec pdfOption()
                                                  "A4 landscape, the rows the window shows, as 打印 prints them")};
 }
 
+OptionSpec literalOption()
+{
+    return {.name = "literal",
+            .help = QT_TRANSLATE_NOOP("CliText", "compute with the statements as written, the reference, instead of\n"
+                                                 "the set-based read; the figures are the same")};
+}
+
 OptionSpec sheetOption()
 {
     return {.name = "sheet",
@@ -162,6 +169,7 @@ CommandTable buildTable()
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
         pdfOption(),
+        literalOption(),
     };
     report.example = QStringLiteral("kestrova-report --db demo report --dept 010501 --year 2026 --month 03");
     report.run = runReportCommand;
@@ -210,6 +218,7 @@ CommandTable buildTable()
                                               "the file's other worksheets stay as they are")},
         sheetOption(),
         pdfOption(),
+        literalOption(),
     };
     rollup.example = QStringLiteral("kestrova-report --db demo rollup --dept 0105 --year 2026 --month 03");
     rollup.run = runRollupCommand;
@@ -232,6 +241,7 @@ CommandTable buildTable()
                                               "default: the roll-up of every department with sub-departments,\n"
                                               "then every department without them that has an approved plan"),
          .list = true},
+        literalOption(),
     };
     batch.example = QStringLiteral("kestrova-report --db demo batch --year 2026 --month 03 --xlsx month-end.xlsx");
     batch.run = runBatchCommand;
@@ -260,6 +270,9 @@ CommandTable buildTable()
     demoTsql.summary = QT_TRANSLATE_NOOP("CliText", "write the same demo company as a T-SQL script for SQL Server");
     demoTsql.arguments = {{.name = "FILE", .help = QT_TRANSLATE_NOOP("CliText", "the path of the file to write")}};
     demoTsql.options = demoOptions();
+    demoTsql.options.append(OptionSpec{
+        .name = "force",
+        .help = QT_TRANSLATE_NOOP("CliText", "replace FILE when it exists (demo create never replaces one)")});
     demoTsql.example = QStringLiteral("kestrova-report demo tsql demo.sql");
     demoTsql.usesDatabase = false;
     demoTsql.run = runDemoTsqlCommand;

@@ -64,6 +64,12 @@ int runDemoCreateCommand(CliContext &context)
 
 int runDemoTsqlCommand(CliContext &context)
 {
+    // Whatever is there may be worth more than a demo script: a file is
+    // replaced only when asked.
+    const QString path = context.command.arguments.first();
+    if (QFileInfo::exists(path) && !context.command.isSet(QStringLiteral("force")))
+        return reportUsageError(
+            context, CliText::tr("%1 already exists; add --force to replace it, or choose another path").arg(path));
     return writeDemo(context, [](const DemoArguments &a) {
         demo::writeDemoTsql(a.path, a.scale, a.seed, a.year);
     });

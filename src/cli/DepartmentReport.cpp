@@ -1,6 +1,8 @@
 #include "cli/DepartmentReport.h"
 
+#include "cli/CliText.h"
 #include "cli/CommandSupport.h"
+#include "cli/TerminalText.h"
 
 namespace kestrova::cli {
 
@@ -14,7 +16,12 @@ bool computeDepartmentReport(const CliContext &context, DepartmentReport &report
     if (!report.db)
         return false;
     StderrMessenger messenger(context.err);
-    report.run = runReportForDepartment(*report.db, report.dept, report.year, report.month, report.grid, messenger);
+    const RunOptions options{command.isSet(QStringLiteral("literal")) ? StatementPath::Literal : StatementPath::SetBased,
+                             nullptr};
+    report.run =
+        runReportForDepartment(*report.db, report.dept, report.year, report.month, report.grid, messenger, options);
+    if (!report.run.warning.isEmpty())
+        reportCliProblem(context, CliText::tr("warning: %1").arg(terminalSafe(report.run.warning)));
     return report.run.outcome == RunOutcome::Completed;
 }
 

@@ -6,51 +6,48 @@
 
 #include "core/listing/DetailListing.h"
 #include "core/listing/DetailListingTitle.h"
+#include "core/listing/ReportAccountLookup.h"
 #include "core/report/ReportTsv.h"
-#include "core/grid/ReportColumns.h"
 #include "core/grid/ReportGridLayout.h"
 
 namespace kestrova::cli {
 
-namespace {
-
-// The report row of the account.
-int accountRow(const GridModel &report, const QString &code)
-{
-    for (int r = 1; r < report.Rows(); ++r)
-        if (report.TextMatrix(r, ReportColumn::AccountCode) == code)
-            return r;
-    return -1;
-}
-
-} // namespace
-
 int runDetailCommand(CliContext &context)
 {
-    // The account's name and kind come from its report row, as in the window.
-    DepartmentReport report;
-    if (!computeDepartmentReport(context, report))
+    // The account's name and kind as its report row shows them, found without
+    // computing the report.
+    const ParsedCommand &command = context.command;
+    const QString dept = command.value(QStringLiteral("dept"));
+    const ReportPeriod period{command.value(QStringLiteral("year")), command.value(QStringLiteral("month"))};
+    const QString code = command.value(QStringLiteral("account"));
+    const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
+    if (!db)
         return ExitRunFailed;
-    const QString code = context.command.value(QStringLiteral("account"));
-    const int row = accountRow(report.grid, code);
-    if (row < 0) {
-        reportCliProblem(context, CliText::tr("account %1 is not in the report of department %2").arg(code, report.dept));
+    StderrMessenger messenger(context.err);
+    ReportAccountLookup lookup;
+    try {
+        lookup = lookUpReportAccount(*db, dept, period, code, messenger);
+    } catch (const DbError &e) {
+        reportCliProblem(context, e.description());
         return ExitRunFailed;
     }
-    const DetailAccount account{code, report.grid.TextMatrix(row, ReportColumn::AccountName), report.dept,
-                                report.grid.TextMatrix(row, ReportColumn::Remark)};
+    if (lookup.run.outcome != RunOutcome::Completed)
+        return ExitRunFailed;
+    if (!lookup.account) {
+        reportCliProblem(context, CliText::tr("account %1 is not in the report of department %2").arg(code, dept));
+        return ExitRunFailed;
+    }
+    const DetailAccount &account = *lookup.account;
 
     GridModel grid;
     明细表格初始化(grid);
     // The designed text of the formula line: what the window shows until a
     // listing finds documents.
     QString formulaLine = QStringLiteral("月度执行数计算公式");
-    const ReportPeriod period{report.year, report.month};
-    const bool yearToDate = context.command.isSet(QStringLiteral("ytd"));
+    const bool yearToDate = command.isSet(QStringLiteral("ytd"));
     try {
-        const auto line = yearToDate
-            ? 累计执行明细(grid, *report.db, period, account, &GridModel::estimateTextWidth)
-            : 月度执行明细(grid, *report.db, period, account, &GridModel::estimateTextWidth);
+        const auto line = yearToDate ? 累计执行明细(grid, *db, period, account, &GridModel::estimateTextWidth)
+                                     : 月度执行明细(grid, *db, period, account, &GridModel::estimateTextWidth);
         if (line)
             formulaLine = *line;
     } catch (const DbError &e) {
@@ -60,17 +57,17 @@ int runDetailCommand(CliContext &context)
     }
 
     const CliXlsxOption xlsx = xlsxOptionOf(context);
-    const QString pdf = context.command.value(QStringLiteral("pdf"));
+    const QString pdf = command.value(QStringLiteral("pdf"));
     if (xlsx.requested() || !pdf.isEmpty()) {
-        const QString title = detailListingTitle(QStringLiteral("部门：") + report.run.deptName, account,
+        const QString title = detailListingTitle(QStringLiteral("部门：") + lookup.run.deptName, account,
                                                  yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly, period);
-        int code = ExitSuccess;
+        int exit = ExitSuccess;
         if (xlsx.requested())
-            code = writeDetailGridForCli(xlsx, title, report.year, report.month, grid, context.err);
+            exit = writeDetailGridForCli(xlsx, title, period.year, period.month, grid, context.err);
         if (!pdf.isEmpty())
-            code = qMax(code, writeGridPdfForCli(pdf, grid, title, exportPeriodLine(report.year, report.month),
+            exit = qMax(exit, writeGridPdfForCli(pdf, grid, title, exportPeriodLine(period.year, period.month),
                                                  context.err));
-        return code;
+        return exit;
     }
     for (int r = 0; r < grid.Rows(); ++r) {
         QStringList cells;

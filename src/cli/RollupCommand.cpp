@@ -22,7 +22,9 @@ int runRollupCommand(CliContext &context)
 
     // Support staff run the tool for the whole company, as the finance
     // manager's special audit would let them.
-    StatisticsLeafReports reports(*db, ReportPeriod{year, month});
+    const StatementPath statements =
+        context.command.isSet(QStringLiteral("literal")) ? StatementPath::Literal : StatementPath::SetBased;
+    StatisticsLeafReports reports(*db, ReportPeriod{year, month}, RunOptions{statements, nullptr});
     GridModel grid;
     const RollupResult result = runRollup(*db, dept, RollupAccess{true, QString()}, reports, grid);
     for (const RollupGap &gap : result.summary.gaps)

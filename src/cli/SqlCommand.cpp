@@ -1,6 +1,8 @@
 #include "cli/CliText.h"
 #include "cli/CommandSupport.h"
 
+#include "core/database/ReadStatement.h"
+
 #include <QVariant>
 
 namespace kestrova::cli {
@@ -28,9 +30,16 @@ int runSqlCommand(CliContext &context)
     const QString statement = context.command.arguments.first();
     if (statement.trimmed().isEmpty())
         return reportUsageError(context, CliText::tr("the statement is empty"));
+    // Whatever the back end, only one statement that reads is run: the
+    // company database is never written, not even by hand.
+    const QString refusal = readStatementProblem(statement);
+    if (!refusal.isEmpty()) {
+        reportCliProblem(context, refusal);
+        return 1;
+    }
     try {
         const std::unique_ptr<Database> db = openCliDatabase(context);
-        const std::unique_ptr<Recordset> rs = db->open(statement);
+        const std::unique_ptr<Recordset> rs = db->openRolledBack(statement);
         // The table is written only once it was read whole: a failure half-way
         // leaves no half table on stdout.
         QString table;

@@ -26,6 +26,7 @@ private:
     QTemporaryDir m_dir;
     testing::TdsServer m_server;
     std::unique_ptr<testing::TdsServer> m_damaged;
+    testing::TdsServer m_silent{{u"--never-answer"_qs}};
 };
 
 void CheckCommandTest::initTestCase()
@@ -39,6 +40,7 @@ void CheckCommandTest::initTestCase()
     QVERIFY(writeSqliteFile(damaged, {u"drop table WYZJ"_qs, u"alter table 票据 drop column 付款人"_qs}));
     m_damaged = std::make_unique<testing::TdsServer>(QStringList{}, damaged);
     QVERIFY2(m_damaged->start(), qPrintable(m_damaged->error()));
+    QVERIFY2(m_silent.start(), qPrintable(m_silent.error()));
 }
 
 QString CheckCommandTest::configDir(const QString &name, const QString &content)
@@ -72,6 +74,9 @@ void CheckCommandTest::check_data()
     QTest::newRow("missing table and column")
         << m_damaged->address() << testing::TdsPassword << 1
         << QStringList{u"缺少表 WYZJ"_qs, u"表 票据 缺少列 付款人"_qs, u"发现 2 个问题"_qs};
+    // Ends after the settings' LoginTimeout of 3 seconds instead of waiting for ever.
+    QTest::newRow("server never answers") << m_silent.address() << testing::TdsPassword << 1
+                                          << QStringList{u"连接：失败"_qs, u"连接超时"_qs, u"LoginTimeout"_qs};
     QTest::newRow("unreachable host") << u"127.0.0.1,1"_qs << testing::TdsPassword << 1
                                       << QStringList{u"连接：失败"_qs, u"无法连接数据库服务器"_qs};
     QTest::newRow("no settings file") << QString() << QString() << 1

@@ -82,7 +82,8 @@ private Q_SLOTS:
         QTest::newRow("command after a global option") << QStringList{"--db", "demo", "r"} << QStringList{"report", "rollup"};
         QTest::newRow("a command's options")
             << QStringList{"report", "--"}
-            << QStringList{"--db", "--log-sql", "--help", "--version", "--dept", "--year", "--month", "--xlsx", "--sheet", "--pdf"};
+            << QStringList{"--db", "--log-sql", "--help", "--version", "--dept", "--year", "--month", "--xlsx", "--sheet",
+                           "--pdf", "--literal"};
         QTest::newRow("option prefix after values") << QStringList{"detail", "--dept", "0105", "--y"}
                                                     << QStringList{"--year", "--ytd"};
         QTest::newRow("action of a two-word command") << QStringList{"demo", ""} << QStringList{"create", "tsql"};

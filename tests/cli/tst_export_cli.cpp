@@ -3,6 +3,7 @@
 
 #include "PdfProbe.h"
 #include "ReportTool.h"
+#include "SqliteFixture.h"
 #include "WorkbookProbe.h"
 
 #include "cli/XlsxOutput.h"
@@ -202,6 +203,62 @@ private Q_SLOTS:
                       QStringLiteral("--month"), QStringLiteral("03"), QStringLiteral("--xlsx"), m_dir.filePath(QStringLiteral("no/x.xlsx"))});
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("输出到Execl失败: 文件夹不存在")), qPrintable(run.err));
+    }
+
+    // A department name is the database's text: whatever control characters
+    // it holds are printed escaped, never sent to the terminal, and the
+    // workbook written from it still opens.
+    void batchPrintsNamesEscaped()
+    {
+        const QString db = m_dir.filePath(QStringLiteral("escapes.db"));
+        QVERIFY(QFile::copy(m_db, db));
+        QVERIFY(writeSqliteFile(db, {QStringLiteral("update 职能部门new set 职能部门名称 = '锦绣' || char(27) || ']0;x' || "
+                                                    "char(7) || char(27) || '[2J花园' || char(8238) where 职能部门编号 = '010501'")}));
+        const QString batch = m_dir.filePath(QStringLiteral("escapes.xlsx"));
+        const Run run = runCli({QStringLiteral("--db"), db, QStringLiteral("batch"), QStringLiteral("--year"), QStringLiteral("2024"),
+                                QStringLiteral("--month"), QStringLiteral("03"), QStringLiteral("--xlsx"), batch,
+                                QStringLiteral("--dept"), QStringLiteral("010501"), QStringLiteral("9999")});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        for (const QChar c : run.err)
+            QVERIFY2(c.unicode() >= 0x20 || c == QLatin1Char('\n'), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QChar(0x202E)), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("锦绣\\x1b]0;x\\x07\\x1b[2J花园\\u202e")), qPrintable(run.err));
+        m_written.append(batch);
+        const QJsonObject dump = probe::dump(batch);
+        QCOMPARE(strings(dump[QStringLiteral("sheets")]).size(), 1);
+    }
+
+    // A full disk is named as such, and the workbook that was there stays.
+    void fullDiskIsNamed()
+    {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            QSKIP("unshare is not installed");
+        QTemporaryDir mountPoint;
+        QVERIFY(mountPoint.isValid());
+        // A private mount namespace with a small filesystem, filled to the brim.
+        const QString script = QStringLiteral(
+            "dir=$1 tool=$2 db=$3\n"
+            "mount -t tmpfs -o size=64k tmpfs \"$dir\" || exit 77\n"
+            "report() { \"$tool\" --db \"$db\" report --dept 010501 --year 2024 --month 03 --xlsx \"$dir/r.xlsx\" \"$@\"; }\n"
+            "report >/dev/null 2>&1 || exit 78\n"
+            "before=$(cksum < \"$dir/r.xlsx\")\n"
+            "dd if=/dev/zero of=\"$dir/filler\" bs=4k >/dev/null 2>&1\n"
+            "report --sheet 第二\n"
+            "code=$?\n"
+            "[ \"$before\" = \"$(cksum < \"$dir/r.xlsx\")\" ] && echo kept >&2\n"
+            "exit $code\n");
+        QProcess p;
+        p.start(unshare, {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                          QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), mountPoint.path(),
+                          testing::reportToolPath(), m_db});
+        QVERIFY(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (p.exitCode() == 77 || err.contains(QStringLiteral("unshare:")))
+            QSKIP(qPrintable(QStringLiteral("no private mount namespace here: ") + err));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("磁盘已满，无法保存文件")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("kept")), qPrintable(err));
     }
 
     // --pdf writes the printout without a display: every account the window

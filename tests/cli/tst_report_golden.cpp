@@ -43,16 +43,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("dept");
         QTest::addColumn<QString>("month");
-        QTest::newRow("010501 June") << "010501" << "06";
-        QTest::newRow("0101 January") << "0101" << "01";
-        QTest::newRow("0102 December") << "0102" << "12";
+        QTest::addColumn<bool>("literal");
+        // The statements as written (--literal) give the same files.
+        for (const bool literal : {false, true}) {
+            const char *how = literal ? ", --literal" : "";
+            QTest::addRow("010501 June%s", how) << "010501" << "06" << literal;
+            QTest::addRow("0101 January%s", how) << "0101" << "01" << literal;
+            QTest::addRow("0102 December%s", how) << "0102" << "12" << literal;
+        }
     }
     void golden()
     {
         QFETCH(QString, dept);
         QFETCH(QString, month);
-        const Output o = runTool({QStringLiteral("--db"), demoPath, QStringLiteral("report"), QStringLiteral("--dept"), dept,
-                                  QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--month"), month});
+        QFETCH(bool, literal);
+        QStringList args{QStringLiteral("--db"), demoPath, QStringLiteral("report"), QStringLiteral("--dept"), dept,
+                         QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--month"), month};
+        if (literal)
+            args << QStringLiteral("--literal");
+        const Output o = runTool(args);
         QVERIFY2(o.code == 0, qPrintable(o.err));
         QVERIFY(o.err.isEmpty());
         const QString name = QStringLiteral("%1/tests/golden/report_%2_2026%3.tsv")
@@ -98,8 +107,8 @@ private Q_SLOTS:
 
     void perAccountStatementsGiveTheSameReport()
     {
-        // The demo's every department and a few months: reading the invoice
-        // lines once must give exactly what one statement per account gives.
+        // A few departments and months of the demo: the set-based read gives
+        // exactly what the statements as written give.
         auto db = openDatabase(QStringLiteral("Provider=SQLite;Data Source=") + demoPath);
         RecordingMessenger messages;
         for (const QString &dept : {QStringLiteral("010501"), QStringLiteral("0101"), QStringLiteral("010602")}) {
@@ -108,7 +117,7 @@ private Q_SLOTS:
                 GridModel perAccount;
                 runReportForDepartment(*db, dept, QStringLiteral("2026"), month, once, messages);
                 runReportForDepartment(*db, dept, QStringLiteral("2026"), month, perAccount, messages,
-                                       RunOptions{IncomeQueries::PerAccount});
+                                       RunOptions{StatementPath::Literal, nullptr});
                 QCOMPARE(reportGridTsv(once), reportGridTsv(perAccount));
             }
         }

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void errorsGoToStderr();
     void withoutDbTheSettingsAreUsed_data();
     void withoutDbTheSettingsAreUsed();
+    void onlyOneReadStatementOnEveryPath_data();
+    void onlyOneReadStatementOnEveryPath();
     void demoDatabase();
 
 private:
@@ -75,7 +77,7 @@ void SqlCommandTest::errorsGoToStderr_data()
     QTest::newRow("bad statement") << QStringList{u"--db"_qs, m_path, u"sql"_qs, u"select 列 from 不存在的表"_qs}
                                    << u"不存在的表"_qs;
     QTest::newRow("write refused") << QStringList{u"--db"_qs, m_path, u"sql"_qs, u"delete from 票据"_qs}
-                                   << u"readonly"_qs;
+                                   << u"只能执行查询语句"_qs;
     QTest::newRow("missing file") << QStringList{u"--db"_qs, u"/nonexistent/x.sqlite"_qs, u"sql"_qs, u"select 1"_qs}
                                   << u"/nonexistent/x.sqlite"_qs;
     QTest::newRow("no statement") << QStringList{u"--db"_qs, m_path, u"sql"_qs} << u"用法"_qs;
@@ -89,6 +91,63 @@ void SqlCommandTest::errorsGoToStderr()
     QVERIFY(r.code > 0);
     QCOMPARE(r.out, QString());
     QVERIFY2(r.err.contains(named, Qt::CaseInsensitive), qPrintable(r.err));
+}
+
+// Nothing but a single read reaches the database, through whichever door:
+// the embedded file, a connection string, ODBC.  The file stays as it was
+// and nothing is written anywhere else.
+void SqlCommandTest::onlyOneReadStatementOnEveryPath_data()
+{
+    QTest::addColumn<QString>("db");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("says");
+    const QString copy = m_dir.filePath(u"copy.sqlite"_qs);
+    const QList<std::pair<const char *, QString>> doors{
+        {"path", m_path},
+        {"connection string", u"Provider=SQLite;Data Source="_qs + m_path},
+        {"ODBC", sqliteOdbcConnectionString(m_path)}};
+    const QList<std::tuple<const char *, QString, QString>> statements{
+        {"vacuum into", u"vacuum into '"_qs + copy + u"'"_qs, u"VACUUM"_qs},
+        {"second statement", u"select 1; delete from 票据"_qs, u"delete"_qs},
+        {"second statement after a comment", u"select 1 /* x */ ; -- y\n delete from 票据"_qs, u"delete"_qs},
+        {"write behind a line comment ended by CR", u"select 1 -- x\rdelete from 票据"_qs, u"delete"_qs},
+        {"select into", u"select * into 副本 from 票据"_qs, u"into"_qs},
+        {"common table feeding a delete", u"with x as (select 1 as a) delete from 票据"_qs, u"delete"_qs},
+        {"attach", u"attach '"_qs + copy + u"' as x"_qs, u"attach"_qs},
+        {"pragma", u"pragma writable_schema = 1"_qs, u"pragma"_qs},
+        {"update", u"update 票据 set 地址 = 'x'"_qs, u"update"_qs},
+        {"only a comment", u"-- select 1"_qs, u"没有要执行的语句"_qs},
+    };
+    for (const auto &[door, db] : doors) {
+        for (const auto &[name, statement, says] : statements)
+            QTest::addRow("%s, %s", door, name) << db << statement << says;
+    }
+}
+
+void SqlCommandTest::onlyOneReadStatementOnEveryPath()
+{
+    QFETCH(QString, db);
+    QFETCH(QString, statement);
+    QFETCH(QString, says);
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const Run r = run({u"--db"_qs, db, u"sql"_qs, statement});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains(says, Qt::CaseInsensitive), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(u"copy.sqlite"_qs)));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+
+    // The same door still answers a read, literals and comments that hold
+    // the refused words included.
+    const Run read = run({u"--db"_qs, db, u"sql"_qs,
+                          u"select count(*) as n, 'delete; into' as [drop] from 票据 -- update\n;"_qs});
+    QCOMPARE(read.err, QString());
+    QCOMPARE(read.out, u"n\tdrop\n2\tdelete; into\n"_qs);
 }
 
 void SqlCommandTest::withoutDbTheSettingsAreUsed_data()

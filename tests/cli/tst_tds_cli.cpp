@@ -282,7 +282,8 @@ void TdsCliTest::statementLogMatchesTheWire()
     QStringList logged;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         logged << line.section(u"  "_qs, 3);
-    QVERIFY(received.size() > 10);
+    // The set-based run sends a handful of statements; every one must be logged.
+    QVERIFY(received.size() >= 3);
     // A statement opened while another is read is logged when it is done.
     received.sort();
     logged.sort();

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void badArgumentsAreExplained_data();
     void badArgumentsAreExplained();
     void createWritesTheDatabaseOnceOnly();
+    void tsqlReplacesAFileOnlyWhenForced();
 
 private:
     using Run = kestrova::testing::ToolRun;
@@ -42,6 +43,8 @@ void DemoCommandTest::badArgumentsAreExplained_data()
                                           << QStringLiteral("选项 --seed 需要一个值");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("create"), file, QStringLiteral("--fast"), QStringLiteral("1")}
                                     << QStringLiteral("未知选项 --fast");
+    QTest::newRow("force on create") << QStringList{QStringLiteral("create"), file, QStringLiteral("--force")}
+                                     << QStringLiteral("未知选项 --force");
     QTest::newRow("two paths") << QStringList{QStringLiteral("create"), file, QStringLiteral("y.sqlite")}
                                << QStringLiteral("多余的参数 y.sqlite");
 }
@@ -70,6 +73,32 @@ void DemoCommandTest::createWritesTheDatabaseOnceOnly()
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(QStringLiteral("已存在")), qPrintable(r.err));
     QCOMPARE(QFileInfo(path).lastModified(), made);
+}
+
+// An existing file (here standing for a workbook) survives demo tsql unless
+// --force says to replace it.
+void DemoCommandTest::tsqlReplacesAFileOnlyWhenForced()
+{
+    const QString path = m_dir.filePath(QStringLiteral("precious.xlsx"));
+    const QByteArray precious("PK\x03\x04 a workbook that must survive");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(precious);
+    }
+    Run r = run({QStringLiteral("tsql"), path});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("已存在；加 --force 可替换它")), qPrintable(r.err));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), precious);
+    }
+    r = run({QStringLiteral("tsql"), path, QStringLiteral("--force"), QStringLiteral("--year"), QStringLiteral("2025")});
+    QCOMPARE(r.code, 0);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.read(4096).contains("CREATE TABLE"));
 }
 
 QTEST_GUILESS_MAIN(DemoCommandTest)

@@ -452,10 +452,17 @@ void GeneratorTest::demoDatabaseIsCreatedOnceInTheDataDirectory()
     const QString path = demo::demoDatabasePath();
     QVERIFY(path.contains(QStringLiteral("kestrova/demo-")));
     QFile::remove(path);
-    QCOMPARE(demo::ensureDemoDatabase(), path);
+    // The making says which tables it writes (the window shows it); the
+    // second call makes nothing and says nothing.
+    QStringList told;
+    const demo::DemoProgress listen = [&told](const QString &table) { told.append(table); };
+    QCOMPARE(demo::ensureDemoDatabase(listen), path);
     QVERIFY(QFileInfo(path).isFile());
+    QVERIFY(!told.isEmpty());
     const QDateTime made = QFileInfo(path).lastModified();
-    QCOMPARE(demo::ensureDemoDatabase(), path);
+    told.clear();
+    QCOMPARE(demo::ensureDemoDatabase(listen), path);
+    QVERIFY(told.isEmpty());
     QCOMPARE(QFileInfo(path).lastModified(), made);
     auto db = openDatabase(QStringLiteral("Provider=SQLite;Data Source=") + path);
     QVERIFY(!db->open(u("SELECT * FROM 员工档案"))->eof());

@@ -19,8 +19,9 @@ inline const QString Dept = QStringLiteral("0101");
 inline const QString Plan = QStringLiteral("P2026-0101");
 
 // The company: department 01 with the leaf 0101 (plan approved) and the leaf
-// 0102 (plan under review); 0103 has no plan.
-inline void buildSmallCompany(ReportFixture &f)
+// 0102 (plan under review); 0103 has no plan.  Returns the account system of
+// 0101's plan, for tests that add accounts to it.
+inline qint64 buildSmallCompany(ReportFixture &f)
 {
     const auto d = &ReportFixture::day;
     f.department(QStringLiteral("01"), QStringLiteral("物业一部"));
@@ -134,6 +135,7 @@ inline void buildSmallCompany(ReportFixture &f)
     other.account = QStringLiteral("9999");
     other.amount = 11;
     f.claim(other);
+    return sys;
 }
 
 } // namespace kestrova::testing

@@ -52,6 +52,15 @@ public:
         budgetDetail(planNo, seq, code, kind, formula, budget);
     }
 
+    // A row of the account system alone, without a budget detail.
+    void systemAccount(qint64 systemId, int seq, const QString &code, const QString &name)
+    {
+        db.insert(QStringLiteral("预算体系明细表"), {{QStringLiteral("体系ID"), systemId},
+                                                   {QStringLiteral("序"), seq},
+                                                   {QStringLiteral("明细科目代号"), code},
+                                                   {QStringLiteral("科目名称"), name}});
+    }
+
     void budgetDetail(const QString &planNo, int seq, const QString &code, const QVariant &kind,
                       const QVariant &formula, double budget)
     {

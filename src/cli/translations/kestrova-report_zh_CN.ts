@@ -240,6 +240,18 @@ the file&apos;s other worksheets stay as they are</source>
         <translation>%1 已存在；请删除它或换一个路径</translation>
     </message>
     <message>
+        <source>%1 already exists; add --force to replace it, or choose another path</source>
+        <translation>%1 已存在；加 --force 可替换它，或换一个路径</translation>
+    </message>
+    <message>
+        <source>replace FILE when it exists (demo create never replaces one)</source>
+        <translation>FILE 已存在时替换它（demo create 从不替换文件）</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>警告：%1</translation>
+    </message>
+    <message>
         <source>account %1 is not in the report of department %2</source>
         <translation>科目 %1 不在部门 %2 的报表中</translation>
     </message>
@@ -400,6 +412,12 @@ then every department without them that has an approved plan</source>
         <translation>只输出这些部门（有下级部门的部门：输出其汇总表）；
 默认：先输出每个有下级部门的部门的汇总表，
 再输出所有没有下级部门且有已审批预算计划的部门</translation>
+    </message>
+    <message>
+        <source>compute with the statements as written, the reference, instead of
+the set-based read; the figures are the same</source>
+        <translation>按原样的语句（参照算法）统计，
+而不用集合式读取；数字相同</translation>
     </message>
 </context>
 </TS>

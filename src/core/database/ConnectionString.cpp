@@ -90,8 +90,13 @@ QString connectionStringValue(const QList<ConnectionStringPart> &parts, const QS
 
 QString quoteOleDbValue(const QString &value)
 {
-    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('\''))
-        && !value.contains(QLatin1Char('"')) && value == value.trimmed();
+    // An "=" would be read as part of the keyword ("Password==x" is the
+    // keyword "Password=x"), braces mean something to ODBC readers of the
+    // same text, and blanks at either end are dropped from a bare value.
+    static const QString special = QStringLiteral(";'\"={}");
+    bool plain = value == value.trimmed();
+    for (QChar c : value)
+        plain = plain && !special.contains(c);
     if (plain)
         return value;
     if (!value.contains(QLatin1Char('"')))

@@ -20,7 +20,8 @@ QString connectionStringValue(const QList<ConnectionStringPart> &parts, const QS
                               bool *found = nullptr);
 
 // An OLE DB value as written after "key=": unchanged when that is unambiguous,
-// otherwise in double quotes (or single quotes when it holds a double quote).
+// otherwise (a ";", "=", quote or brace in it, blanks at either end) in double
+// quotes, or single quotes when it holds a double quote.
 QString quoteOleDbValue(const QString &value);
 // The same, but always enclosed in single quotes, with a quote inside doubled.
 QString singleQuotedOleDbValue(const QString &value);

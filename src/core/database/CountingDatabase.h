@@ -14,6 +14,11 @@ public:
         ++m_count;
         return m_inner.open(sql);
     }
+    std::unique_ptr<Recordset> openRolledBack(const QString &sql) override
+    {
+        ++m_count;
+        return m_inner.openRolledBack(sql);
+    }
     int count() const { return m_count; }
     void reset() { m_count = 0; }
 

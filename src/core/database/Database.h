@@ -54,6 +54,10 @@ public:
     // Runs one statement (T-SQL as the statements are written; an embedded
     // back end rewrites it) and returns its forward-only result.
     virtual std::unique_ptr<Recordset> open(const QString &sql) = 0;
+    // Runs a statement typed by a person so that nothing it may have changed
+    // is kept: inside a transaction that is rolled back, where the back end
+    // has them.  A back end that cannot write at all just runs it.
+    virtual std::unique_ptr<Recordset> openRolledBack(const QString &sql) { return open(sql); }
 };
 
 } // namespace kestrova

@@ -328,4 +328,32 @@ std::unique_ptr<Recordset> OdbcDatabase::open(const QString &sql)
     return std::make_unique<BufferedRecordset>(std::move(names), std::move(rows));
 }
 
+std::unique_ptr<Recordset> OdbcDatabase::openRolledBack(const QString &sql)
+{
+    const SQLHDBC dbc = m_handles->dbc;
+    const bool manualCommit = SQL_SUCCEEDED(SQLSetConnectAttrW(
+        dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER));
+    if (!manualCommit)
+        return open(sql);
+    // Rolled back whether the statement succeeded or not.  Autocommit comes
+    // back only after a successful rollback: switching it on commits what is
+    // still pending.
+    const auto rollBack = [dbc] {
+        if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK)))
+            return false;
+        SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
+        return true;
+    };
+    std::unique_ptr<Recordset> result;
+    try {
+        result = open(sql); // read whole before it returns, so the rollback loses nothing
+    } catch (...) {
+        rollBack();
+        throw;
+    }
+    if (!rollBack())
+        throwDiagnostics(SQL_HANDLE_DBC, dbc, QStringLiteral("无法撤销语句所在的事务"));
+    return result;
+}
+
 } // namespace kestrova

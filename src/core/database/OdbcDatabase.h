@@ -27,6 +27,9 @@ public:
     // Runs the statement as written; on a SQLite data source (as the driver
     // reports it) through the same T-SQL rewriting as the embedded database.
     std::unique_ptr<Recordset> open(const QString &sql) override;
+    // Runs it in manual-commit mode and rolls back once the result is read.
+    // A driver that has no transactions runs it as open() does.
+    std::unique_ptr<Recordset> openRolledBack(const QString &sql) override;
     bool rewritesForSqlite() const { return m_rewriteForSqlite; }
 
 private:

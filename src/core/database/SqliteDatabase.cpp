@@ -13,6 +13,16 @@ namespace kestrova {
 
 namespace {
 
+// SQLite's own words, except for the refusal to write, which the user reads
+// in the program's language.
+QString sqliteErrorText(const QSqlError &error)
+{
+    static const QString readOnly = QStringLiteral("8"); // SQLITE_READONLY
+    if (error.nativeErrorCode() == readOnly)
+        return QStringLiteral("数据库以只读方式打开，不能写入");
+    return error.text();
+}
+
 class SqlQueryRecordset : public Recordset {
 public:
     explicit SqlQueryRecordset(QSqlQuery query) : m_query(std::move(query))
@@ -44,7 +54,7 @@ private:
     void checkError() const
     {
         if (m_query.lastError().isValid())
-            throw DbError(m_query.lastError().text());
+            throw DbError(sqliteErrorText(m_query.lastError()));
     }
     QSqlQuery m_query;
     QStringList m_names;
@@ -89,7 +99,7 @@ std::unique_ptr<Recordset> SqliteDatabase::open(const QString &sql)
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.setForwardOnly(true);
     if (!query.exec(rewriteTsqlForSqlite(sql)))
-        throw DbError(query.lastError().text());
+        throw DbError(sqliteErrorText(query.lastError()));
     return std::make_unique<SqlQueryRecordset>(std::move(query));
 }
 

@@ -79,13 +79,14 @@ QString StatementLog::escaped(const QString &sql)
     return out;
 }
 
-std::unique_ptr<Recordset> StatementLog::open(const QString &sql)
+template <typename Run>
+std::unique_ptr<Recordset> StatementLog::logged(const QString &sql, Run run)
 {
     const QDateTime started = QDateTime::currentDateTime();
     QElapsedTimer timer;
     timer.start();
     try {
-        std::unique_ptr<Recordset> result = m_inner->open(sql);
+        std::unique_ptr<Recordset> result = run();
         return std::make_unique<LoggedRecordset>(std::move(result), m_path, head(started, timer.nsecsElapsed()),
                                                  escaped(sql));
     } catch (const DbError &e) {
@@ -93,6 +94,16 @@ std::unique_ptr<Recordset> StatementLog::open(const QString &sql)
                                + escaped(e.description()) + QStringLiteral("  ") + escaped(sql));
         throw;
     }
+}
+
+std::unique_ptr<Recordset> StatementLog::open(const QString &sql)
+{
+    return logged(sql, [&] { return m_inner->open(sql); });
+}
+
+std::unique_ptr<Recordset> StatementLog::openRolledBack(const QString &sql)
+{
+    return logged(sql, [&] { return m_inner->openRolledBack(sql); });
 }
 
 QString statementLogPathFromEnvironment()

@@ -17,11 +17,16 @@ class StatementLog : public Database {
 public:
     StatementLog(std::unique_ptr<Database> inner, QString path);
     std::unique_ptr<Recordset> open(const QString &sql) override;
+    // Logged as open() is; the statement is rolled back by the database behind.
+    std::unique_ptr<Recordset> openRolledBack(const QString &sql) override;
 
     // One statement on one line: "\" as "\\", CR, LF and TAB as \r, \n and \t.
     static QString escaped(const QString &sql);
 
 private:
+    template <typename Run>
+    std::unique_ptr<Recordset> logged(const QString &sql, Run run);
+
     std::unique_ptr<Database> m_inner;
     QString m_path;
 };

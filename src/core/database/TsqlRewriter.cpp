@@ -1,6 +1,11 @@
 #include "core/database/TsqlRewriter.h"
 
+#include "core/database/Database.h"
+#include "core/database/SqlLexer.h"
+
 #include <QList>
+
+#include <vector>
 
 namespace kestrova {
 
@@ -19,146 +24,55 @@ struct Node {
     QList<Node> children;   // a group's content
 };
 
-bool isWordStart(QChar c)
+Node leaf(const SqlToken &token)
 {
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')
-        || c.isSurrogate();
+    Node n;
+    switch (token.kind) {
+    case SqlToken::Kind::Filler: n.kind = Kind::Filler; break;
+    case SqlToken::Kind::Literal: n.kind = Kind::Literal; break;
+    case SqlToken::Kind::Word: n.kind = Kind::Word; break;
+    case SqlToken::Kind::QuotedName: n.kind = Kind::QuotedName; break;
+    case SqlToken::Kind::Number: n.kind = Kind::Number; break;
+    case SqlToken::Kind::Punct: n.kind = Kind::Punct; break;
+    }
+    n.text = token.text;
+    n.unicode = token.unicode;
+    return n;
 }
 
-bool isWordPart(QChar c)
+// Groups the tokens by parentheses without recursing, so that no statement
+// can exhaust the stack here; the rendering below recurses once per level,
+// which is why the depth is bounded.  A ")" without its "(" stays a token,
+// a "(" without its ")" a group that runs to the end.
+QList<Node> nest(const QList<SqlToken> &tokens)
 {
-    return isWordStart(c) || c.isDigit() || c.isMark() || c == QLatin1Char('$') || c.isLetterOrNumber();
+    QList<Node> top;
+    std::vector<Node> open;
+    const auto current = [&]() -> QList<Node> & { return open.empty() ? top : open.back().children; };
+    for (const SqlToken &token : tokens) {
+        if (isSqlPunct(token, '(')) {
+            if (open.size() >= size_t(maxSqlNesting))
+                throw DbError(QStringLiteral("语句中的括号嵌套超过 %1 层，不能执行").arg(maxSqlNesting));
+            Node group;
+            group.kind = Kind::Group;
+            group.closed = false;
+            open.push_back(std::move(group));
+        } else if (isSqlPunct(token, ')') && !open.empty()) {
+            Node group = std::move(open.back());
+            open.pop_back();
+            group.closed = true;
+            current().append(std::move(group));
+        } else {
+            current().append(leaf(token));
+        }
+    }
+    while (!open.empty()) {
+        Node group = std::move(open.back());
+        open.pop_back();
+        current().append(std::move(group));
+    }
+    return top;
 }
-
-class Tokenizer {
-public:
-    explicit Tokenizer(const QString &text) : m_s(text) {}
-
-    // Reads a sequence up to the closing parenthesis of the current group (or the end).
-    QList<Node> readSequence(bool inGroup, bool *closed)
-    {
-        QList<Node> out;
-        *closed = false;
-        while (m_pos < m_s.size()) {
-            const QChar c = m_s.at(m_pos);
-            if (c == QLatin1Char(')')) {
-                if (inGroup) {
-                    ++m_pos;
-                    *closed = true;
-                    return out;
-                }
-                out.append(punct(1));
-            } else if (c == QLatin1Char('(')) {
-                ++m_pos;
-                Node group;
-                group.kind = Kind::Group;
-                group.children = readSequence(true, &group.closed);
-                out.append(std::move(group));
-            } else {
-                out.append(readToken());
-            }
-        }
-        return out;
-    }
-
-private:
-    Node make(Kind kind, qsizetype start)
-    {
-        Node n;
-        n.kind = kind;
-        n.text = QStringView(m_s).mid(start, m_pos - start);
-        return n;
-    }
-    Node punct(qsizetype length)
-    {
-        const qsizetype start = m_pos;
-        m_pos += length;
-        return make(Kind::Punct, start);
-    }
-    QChar at(qsizetype i) const { return i < m_s.size() ? m_s.at(i) : QChar(); }
-
-    // Reads up to and including the closing `close`; a doubled `close` is part of the text.
-    void skipQuoted(QChar close)
-    {
-        ++m_pos;
-        while (m_pos < m_s.size()) {
-            if (m_s.at(m_pos) == close) {
-                if (at(m_pos + 1) == close) {
-                    m_pos += 2;
-                    continue;
-                }
-                ++m_pos;
-                return;
-            }
-            ++m_pos;
-        }
-    }
-
-    Node readToken()
-    {
-        const qsizetype start = m_pos;
-        const QChar c = m_s.at(m_pos);
-        if (c.isSpace()) {
-            while (m_pos < m_s.size() && m_s.at(m_pos).isSpace())
-                ++m_pos;
-            return make(Kind::Filler, start);
-        }
-        if (c == QLatin1Char('-') && at(m_pos + 1) == QLatin1Char('-')) {
-            while (m_pos < m_s.size() && m_s.at(m_pos) != QLatin1Char('\n'))
-                ++m_pos;
-            return make(Kind::Filler, start);
-        }
-        if (c == QLatin1Char('/') && at(m_pos + 1) == QLatin1Char('*')) {
-            const qsizetype end = m_s.indexOf(QLatin1String("*/"), m_pos + 2);
-            m_pos = end < 0 ? m_s.size() : end + 2;
-            return make(Kind::Filler, start);
-        }
-        if (c == QLatin1Char('\'')) {
-            skipQuoted(QLatin1Char('\''));
-            return make(Kind::Literal, start);
-        }
-        if (c == QLatin1Char('"')) {
-            skipQuoted(QLatin1Char('"'));
-            return make(Kind::QuotedName, start);
-        }
-        if (c == QLatin1Char('[')) {
-            skipQuoted(QLatin1Char(']'));
-            return make(Kind::QuotedName, start);
-        }
-        if (isWordStart(c)) {
-            while (m_pos < m_s.size() && isWordPart(m_s.at(m_pos)))
-                ++m_pos;
-            // N'…' only when the N stands alone, never the last letter of a longer name.
-            if (m_pos - start == 1 && (c == QLatin1Char('N') || c == QLatin1Char('n'))
-                && at(m_pos) == QLatin1Char('\'')) {
-                const qsizetype literalStart = m_pos;
-                skipQuoted(QLatin1Char('\''));
-                Node n = make(Kind::Literal, literalStart);
-                n.unicode = true;
-                return n;
-            }
-            return make(Kind::Word, start);
-        }
-        if (c.isDigit() || (c == QLatin1Char('.') && at(m_pos + 1).isDigit())) {
-            while (m_pos < m_s.size()
-                   && (m_s.at(m_pos).isLetterOrNumber() || m_s.at(m_pos) == QLatin1Char('.')))
-                ++m_pos;
-            return make(Kind::Number, start);
-        }
-        static const QLatin1String twoCharOperators[] = {QLatin1String("<="), QLatin1String(">="),
-                                                          QLatin1String("<>"), QLatin1String("!="),
-                                                          QLatin1String("!<"), QLatin1String("!>"),
-                                                          QLatin1String("||")};
-        for (const QLatin1String &op : twoCharOperators) {
-            if (QStringView(m_s).mid(m_pos, 2) == op)
-                return punct(2);
-        }
-        return punct(1);
-    }
-
-    const QString &m_s;
-    qsizetype m_pos = 0;
-};
 
 bool isPunct(const Node &n, char c)
 {
@@ -200,6 +114,27 @@ QString renderGroup(const Node &group)
     return QLatin1Char('(') + render(group.children) + (group.closed ? QStringLiteral(")") : QString());
 }
 
+// CONVERT(datetime, 'yyyymmdd', 112) reads a date from its yyyymmdd text: the
+// bound of a date range that an index can use.  Dates are stored as ISO texts
+// here, so the bound becomes the ISO text of that day, which orders before
+// every time of the day and after every earlier day.  A literal is rewritten
+// to a literal so that the bound stays a constant for the planner.
+QString isoDateText(const QList<Node> &expr)
+{
+    if (expr.size() == 1 && expr.first().kind == Kind::Literal) {
+        const QStringView text = expr.first().text;
+        const QStringView digits = text.mid(1, text.size() - 2);
+        bool allDigits = digits.size() == 8;
+        for (QChar c : digits)
+            allDigits = allDigits && c.isDigit();
+        if (allDigits && text.endsWith(QLatin1Char('\'')))
+            return QLatin1Char('\'') + digits.left(4).toString() + QLatin1Char('-') + digits.mid(4, 2).toString()
+                + QLatin1Char('-') + digits.mid(6, 2).toString() + QLatin1Char('\'');
+    }
+    const QString e = render(expr);
+    return QStringLiteral("(substr(%1,1,4)||'-'||substr(%1,5,2)||'-'||substr(%1,7,2))").arg(e);
+}
+
 // CONVERT(<text type>(n), <expr>, 112): the yyyymmdd text of an ISO date text, cut
 // to n.  Working on the text keeps a date stored as "yyyy-mm-dd hh:mm:ss" or as
 // "yyyy-mm-dd" exact, and lets NULL stay NULL.
@@ -216,6 +151,11 @@ bool convertStyle112(const Node &group, QString *out)
     if (style.size() != 1 || style.first().kind != Kind::Number || style.first().text != QLatin1String("112")
         || expr.isEmpty() || type.isEmpty())
         return false;
+    if (type.size() == 1 && (isWord(type.first(), "datetime") || isWord(type.first(), "smalldatetime")
+                             || isWord(type.first(), "date"))) {
+        *out = isoDateText(expr);
+        return true;
+    }
     if (!(isWord(type.first(), "nvarchar") || isWord(type.first(), "varchar") || isWord(type.first(), "char")
           || isWord(type.first(), "nchar")))
         return false;
@@ -364,9 +304,7 @@ QString rewriteTsqlForSqlite(const QString &tsql)
         && !tsql.contains(QLatin1String("len"), Qt::CaseInsensitive)
         && !tsql.contains(QLatin1String("convert"), Qt::CaseInsensitive))
         return tsql;
-    Tokenizer tokenizer(tsql);
-    bool closed = false;
-    return render(tokenizer.readSequence(false, &closed));
+    return render(nest(lexSql(tsql)));
 }
 
 } // namespace kestrova

@@ -20,8 +20,11 @@ QString shortened(const QString &text)
 QString composeMessage(const QString &reason, const QString &expression, int row,
                        const QString &formula)
 {
-    if (row < 0)
+    if (row < 0 && (formula.isEmpty() || formula == expression))
         return QStringLiteral("表达式“%1”无法计算：%2").arg(shortened(expression), reason);
+    if (row < 0)
+        return QStringLiteral("公式“%1”无法计算：%2（表达式“%3”）")
+            .arg(shortened(formula), reason, shortened(expression));
     QString text = QStringLiteral("第%1行的公式“%2”无法计算：%3")
                        .arg(row)
                        .arg(shortened(formula), reason);
@@ -118,7 +121,7 @@ private:
         const Token &t = peek();
         if (t.type == Token::End)
             fail(Kind::Syntax, QStringLiteral("表达式不完整"));
-        fail(Kind::Syntax, QStringLiteral("第%1个字符处有多余或不该出现的内容").arg(t.position + 1));
+        throw FormulaError::atCharacter(Kind::Syntax, t.position, QStringLiteral("处有多余或不该出现的内容"), m_text);
     }
 
     void emit(Op op, double operand = 0.0)
@@ -385,9 +388,31 @@ FormulaError::FormulaError(Kind kind, const QString &reason, const QString &expr
 {
 }
 
+FormulaError FormulaError::atCharacter(Kind kind, int position, const QString &what, const QString &expression)
+{
+    FormulaError e(kind, QStringLiteral("第%1个字符").arg(position + 1) + what, expression);
+    e.m_position = position;
+    e.m_what = what;
+    return e;
+}
+
 FormulaError FormulaError::atRow(int row, const QString &formula) const
 {
-    return FormulaError(m_kind, m_reason, m_expression, row, formula);
+    FormulaError e(m_kind, m_reason, m_expression, row, formula);
+    e.m_position = m_position;
+    e.m_what = m_what;
+    return e;
+}
+
+FormulaError FormulaError::countedInFormula(const QString &formula, int formulaPosition) const
+{
+    if (m_position < 0)
+        return FormulaError(m_kind, m_reason, m_expression, m_row, formula);
+    FormulaError e(m_kind, QStringLiteral("第%1个字符").arg(formulaPosition + 1) + m_what, m_expression, m_row,
+                   formula);
+    e.m_position = formulaPosition;
+    e.m_what = m_what;
+    return e;
 }
 
 std::vector<Token> CompiledExpression::tokenize(const QString &text)
@@ -433,8 +458,7 @@ std::vector<Token> CompiledExpression::tokenize(const QString &text)
         case ',': t.type = Token::Comma; break;
         default: {
             const QString shown = c.isPrint() ? QString(c) : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            throw FormulaError(Kind::Syntax,
-                               QStringLiteral("第%1个字符“%2”不能用在公式中").arg(i + 1).arg(shown), text);
+            throw FormulaError::atCharacter(Kind::Syntax, i, QStringLiteral("“%1”不能用在公式中").arg(shown), text);
         }
         }
         ++i;

@@ -28,6 +28,8 @@ public:
 
     FormulaError(Kind kind, const QString &reason, const QString &expression,
                  int row = -1, const QString &formula = {});
+    // An error at one character: the reason reads "第<position+1>个字符" + `what`.
+    static FormulaError atCharacter(Kind kind, int position, const QString &what, const QString &expression);
 
     Kind kind() const { return m_kind; }
     // What went wrong, without the expression: "除数为零".
@@ -41,8 +43,15 @@ public:
     // The full message, as what() gives it in UTF-8.
     QString message() const { return QString::fromUtf8(what()); }
 
+    // The offset of the character the reason counts from, -1 when the reason
+    // names none.  It counts in formula() when that is set, else in expression().
+    int position() const { return m_position; }
+
     // The same error, attributed to the formula of a grid row.
     FormulaError atRow(int row, const QString &formula) const;
+    // The same error found in the filled-in text of `formula`, its character
+    // counted at `formulaPosition` of the formula as stored.
+    FormulaError countedInFormula(const QString &formula, int formulaPosition) const;
 
 private:
     Kind m_kind;
@@ -50,6 +59,8 @@ private:
     QString m_expression;
     int m_row;
     QString m_formula;
+    int m_position = -1;
+    QString m_what; // the reason after "第n个字符"
 };
 
 // Deepest nesting of parentheses, signs and function calls an expression may have.

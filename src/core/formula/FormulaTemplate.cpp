@@ -92,20 +92,32 @@ FormulaTemplate::FormulaTemplate(const QString &formula) : m_formula(formula)
     // (its row number before the first E, ordinary text after it).
     const QStringList pieces = formula.split(QLatin1Char('R'));
     QString literal;
+    std::vector<int> origins;
+    int start = 0; // where the piece starts in the formula
     for (const QString &piece : pieces) {
         const qsizetype e = piece.indexOf(QLatin1Char('E'));
         if (e < 0) {
             literal += piece;
+            for (int k = 0; k < piece.size(); ++k)
+                origins.push_back(start + k);
+            start += int(piece.size()) + 1;
             continue;
         }
         Reference ref;
         ref.rowText = piece.left(e);
         ref.rowError = readRowNumber(ref.rowText, ref.row);
         m_literals.push_back(literal);
+        m_literalOrigins.push_back(std::move(origins));
         m_references.push_back(std::move(ref));
+        m_referenceOrigins.push_back(start > 0 ? start - 1 : 0);
         literal = piece.mid(e + 1);
+        origins.clear();
+        for (int k = 0; k < literal.size(); ++k)
+            origins.push_back(start + int(e) + 1 + k);
+        start += int(piece.size()) + 1;
     }
     m_literals.push_back(literal);
+    m_literalOrigins.push_back(std::move(origins));
     prepareTemplate();
 }
 
@@ -198,8 +210,8 @@ const CompiledExpression &FormulaTemplate::compiledFor(const std::string &signs,
     try {
         m_compiled.emplace_back(signs, CompiledExpression::compileTokens(tokens, m_formula, int(signs.size())));
     } catch (const FormulaError &) {
-        // Let the error name the filled-in text and its positions.
-        CompiledExpression::compile(textWith(magnitudes, signs));
+        // Let the error name the filled-in text, pointing into the formula.
+        compileFilledIn(magnitudes, signs);
         throw;
     }
     return m_compiled.back().second;
@@ -211,13 +223,44 @@ double FormulaTemplate::evaluate(const GridModel &grid, int column) const
     Magnitudes magnitudes;
     readReferences(grid, column, magnitudes, signs);
     if (!m_tokenizable)
-        return CompiledExpression::compile(textWith(magnitudes, signs)).evaluate();
+        return compileFilledIn(magnitudes, signs).evaluate();
     const CompiledExpression &compiled = compiledFor(signs, magnitudes);
     try {
         return compiled.evaluate(std::span<const double>(magnitudes.data(), std::size_t(magnitudes.size())));
     } catch (const FormulaError &e) {
         throw FormulaError(e.kind(), e.reason(), textWith(magnitudes, signs));
     }
+}
+
+CompiledExpression FormulaTemplate::compileFilledIn(const Magnitudes &magnitudes, const std::string &signs) const
+{
+    const QString text = textWith(magnitudes, signs);
+    try {
+        return CompiledExpression::compile(text);
+    } catch (const FormulaError &e) {
+        if (e.position() < 0)
+            throw;
+        throw e.countedInFormula(m_formula, formulaPosition(magnitudes, signs, e.position()));
+    }
+}
+
+int FormulaTemplate::formulaPosition(const Magnitudes &magnitudes, const std::string &signs,
+                                     int filledInPosition) const
+{
+    int rest = filledInPosition;
+    for (std::size_t i = 0; i < m_literalOrigins.size(); ++i) {
+        const std::vector<int> &origins = m_literalOrigins[i];
+        if (rest < int(origins.size()))
+            return origins[std::size_t(rest)];
+        rest -= int(origins.size());
+        if (i < std::size_t(magnitudes.size())) {
+            const QString value = valueText(signs[i] == '-' ? -magnitudes[qsizetype(i)] : magnitudes[qsizetype(i)]);
+            if (rest < value.size())
+                return m_referenceOrigins[i]; // a character of a filled-in value: its reference
+            rest -= int(value.size());
+        }
+    }
+    return int(m_formula.size());
 }
 
 QString FormulaTemplate::expressionText(const GridModel &grid, int column) const

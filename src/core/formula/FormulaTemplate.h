@@ -30,7 +30,8 @@ public:
     QString formula() const { return m_formula; }
 
     // The value of the formula with the cells of `column`.  Throws FormulaError
-    // (the error names the expression with the values filled in).
+    // (the error names the expression with the values filled in; a character
+    // it points at is counted in the formula as stored).
     double evaluate(const GridModel &grid, int column) const;
 
     // The expression text with the references of `column` replaced, as the
@@ -53,10 +54,17 @@ private:
     void readReferences(const GridModel &grid, int column, Magnitudes &magnitudes, std::string &signs) const;
     QString textWith(const Magnitudes &magnitudes, const std::string &signs) const;
     const CompiledExpression &compiledFor(const std::string &signs, const Magnitudes &magnitudes) const;
+    // Compiles the filled-in text; a syntax error is reported at its place in the formula.
+    CompiledExpression compileFilledIn(const Magnitudes &magnitudes, const std::string &signs) const;
+    int formulaPosition(const Magnitudes &magnitudes, const std::string &signs, int filledInPosition) const;
 
     QString m_formula;
     std::vector<QString> m_literals; // text around the references: literal[i] precedes reference[i]
     std::vector<Reference> m_references;
+    // Where each character of each literal, and each reference's "R", stands
+    // in the formula: the literals lose the "R"s of pieces without an "E".
+    std::vector<std::vector<int>> m_literalOrigins;
+    std::vector<int> m_referenceOrigins;
     // Whether the literal text separates every reference from its neighbours,
     // so a reference can stand for one number token.  Otherwise (R3ER5E,
     // 2R3E, R3E.5) the filled-in text is parsed each time.

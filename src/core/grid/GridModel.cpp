@@ -13,6 +13,28 @@ GridModel::GridModel(QObject *parent) : QObject(parent)
     m_rowHeights.fill(DefaultRowHeight, m_rows);
 }
 
+void GridModel::assign(const GridModel &other)
+{
+    if (&other == this)
+        return;
+    m_rows = other.m_rows;
+    m_cols = other.m_cols;
+    m_fixedRows = other.m_fixedRows;
+    m_fixedCols = other.m_fixedCols;
+    m_row = other.m_row;
+    m_col = other.m_col;
+    m_rowSel = other.m_rowSel;
+    m_colSel = other.m_colSel;
+    m_cells = other.m_cells;
+    m_colWidths = other.m_colWidths;
+    m_colAlign = other.m_colAlign;
+    m_fixedAlign = other.m_fixedAlign;
+    m_rowHeights = other.m_rowHeights;
+    m_tag = other.m_tag;
+    m_measure = other.m_measure;
+    touchLayout();
+}
+
 void GridModel::checkRow(int r) const
 {
     if (r < 0 || r >= m_rows)

@@ -40,6 +40,10 @@ public:
 
     explicit GridModel(QObject *parent = nullptr);
 
+    // Becomes a copy of `other`: cells, sizes, alignments, the current cell,
+    // Tag and measure (not Redraw, Visible or the connections).
+    void assign(const GridModel &other);
+
     int Rows() const { return m_rows; }
     void setRows(int rows);
     int Cols() const { return m_cols; }

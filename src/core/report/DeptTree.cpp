@@ -3,6 +3,8 @@
 #include "core/database/Database.h"
 #include "core/database/SqlQuote.h"
 
+#include <QStringList>
+
 namespace kestrova {
 
 namespace {
@@ -94,6 +96,37 @@ QVector<DeptNode> 部门树加载(const QVector<DeptEntry> &list, bool hasSpecia
         下级部门加载(list, entry.Code, nodes);
     }
     return nodes;
+}
+
+QString missingFromTreeReason(const QVector<DeptEntry> &list, const QVector<DeptNode> &nodes, const QString &code)
+{
+    if (findDeptNode(nodes, code) >= 0)
+        return {};
+    const auto entryOf = [&list](const QString &c) -> const DeptEntry * {
+        for (const DeptEntry &e : list)
+            if (e.Code == c)
+                return &e;
+        return nullptr;
+    };
+    const DeptEntry *entry = entryOf(code);
+    if (!entry)
+        return {};
+    QStringList chain;
+    QStringList seen;
+    for (;;) {
+        chain.append(QStringLiteral("【%1 %2】").arg(entry->Code, entry->Name));
+        seen.append(entry->Code);
+        if (entry->ParentCode.isEmpty())
+            return {}; // a top-level department: its node is missing for another reason
+        if (seen.contains(entry->ParentCode)) {
+            chain.append(QStringLiteral("【%1】").arg(entry->ParentCode));
+            return QStringLiteral("上级部门形成循环：%1，这些部门不在部门树中。").arg(chain.join(QStringLiteral(" → ")));
+        }
+        const DeptEntry *parent = entryOf(entry->ParentCode);
+        if (!parent)
+            return QStringLiteral("上级部门【%1】不在当前的部门列表中：%2").arg(entry->ParentCode, chain.join(QStringLiteral(" → ")));
+        entry = parent;
+    }
 }
 
 int findDeptNode(const QVector<DeptNode> &nodes, const QString &code)

@@ -42,6 +42,12 @@ QVector<DeptNode> 部门树加载(const QVector<DeptEntry> &list, bool hasSpecia
 // each followed at once by its own sub-tree.
 void 下级部门加载(const QVector<DeptEntry> &list, const QString &parentCode, QVector<DeptNode> &nodes);
 
+// Why a department of the list has no node in the tree built from it: its
+// chain of parents runs in a circle, or reaches a parent that is not listed.
+// The text names the departments of the chain.  Empty when the department is
+// in the tree or not in the list at all.
+QString missingFromTreeReason(const QVector<DeptEntry> &list, const QVector<DeptNode> &nodes, const QString &code);
+
 // The node of a department code, or -1.
 int findDeptNode(const QVector<DeptNode> &nodes, const QString &code);
 

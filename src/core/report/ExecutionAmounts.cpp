@@ -1,5 +1,7 @@
 #include "core/report/ExecutionAmounts.h"
 
+#include "core/report/StoredData.h"
+
 #include "core/report/AccountKind.h"
 #include "core/report/InvoiceIncome.h"
 #include "core/formula/NumberFormat.h"
@@ -7,6 +9,9 @@
 #include "core/database/SqlQuote.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/ReportColumns.h"
+
+#include <cmath>
+#include <optional>
 
 namespace kestrova {
 
@@ -117,41 +122,58 @@ QString executionAmountsSql(const ReportPeriod &period, const QString &plan, con
         + QStringLiteral("' ORDER BY 预算详细.序");
 }
 
+void writeExecutedAmount(GridModel &grid, int row, const QString &code, int amountColumn, const QString &kind,
+                         double income, double e, double f, double p, double w)
+{
+    // Row 0 is the header; a NULL or stray 序 must not overwrite it or
+    // another account's figures.
+    if (row < 1 || row >= grid.Rows())
+        throw GridRowOutOfRange{code, row, grid.Rows()};
+    std::optional<double> amount;
+    if (kind == kOnBehalfKind)
+        amount = income - (e + p + f + w);
+    else if (kind == kIncomeKind)
+        amount = income - e - f - p - w;
+    else if (kind == kExpenseKind)
+        amount = e + f + p - income + w;
+    // A sum past the number range would print as "inf" and read as 0 in
+    // every formula total above it.
+    if (amount && !std::isfinite(*amount))
+        throw BadStoredData{
+            QStringLiteral("科目【%1】的%2超出数值范围（收入 %3，报销 %4，分摊 %5，人事 %6，物资 %7），请检查它的单据金额。")
+                .arg(code, amountColumn == ReportColumn::Monthly ? QStringLiteral("月度执行数")
+                                                                 : QStringLiteral("本年累计执行数"))
+                .arg(income)
+                .arg(e)
+                .arg(f)
+                .arg(p)
+                .arg(w)};
+    if (amount)
+        grid.setTextMatrix(row, amountColumn, formatNumber(*amount, NumberPattern::Hash0Dot00));
+    grid.setTextMatrix(row, ReportColumn::Remark, kind);
+}
+
 void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
-                      const QString &dept, AmountVariant variant, IncomeQueries incomeQueries)
+                      const QString &dept, AmountVariant variant)
 {
     const int amountColumn = variant == AmountVariant::Monthly ? ReportColumn::Monthly : ReportColumn::YearToDate;
-    InvoiceLinesOfPeriod lines;
-    if (incomeQueries == IncomeQueries::LinesOnce)
-        lines.load(db, dept, period, variant);
     auto rs = db.open(executionAmountsSql(period, plan, dept, variant));
     grid.setVisible(false);
     for (; !rs->eof(); rs->moveNext()) {
         const QString code = rs->text(QStringLiteral("科目代码"));
+        const QVariant sequence = rs->value(QStringLiteral("序"));
+        if (!sequence.isNull() && !storedWholeNumber(sequence))
+            throw BadStoredData{QStringLiteral("预算详细（计划编号 %1）中科目【%2】的序“%3”不是整数，无法确定它在报表中的行。")
+                                    .arg(plan, code, sequence.toString())};
         const int row = int(rs->number(QStringLiteral("序")));
-        // Row 0 is the header; a NULL or stray 序 must not overwrite it or
-        // another account's figures.
         if (row < 1 || row >= grid.Rows())
             throw GridRowOutOfRange{code, row, grid.Rows()};
-
         const QString kind = rs->text(QStringLiteral("数据来源"));
-        IncomeAccount account{code, kind, rs->isNull(QStringLiteral("公式"))};
-        const double income =
-            invoiceIncome(db, account, dept, period, variant,
-                          incomeQueries == IncomeQueries::LinesOnce ? &lines : nullptr)
-                .toDouble();
-        const double e = rs->number(QStringLiteral("执行1"));
-        const double f = rs->number(QStringLiteral("分摊1"));
-        const double p = rs->number(QStringLiteral("人事1"));
-        const double w = rs->number(QStringLiteral("物资1"));
-
-        if (kind == kOnBehalfKind)
-            grid.setTextMatrix(row, amountColumn, formatNumber(income - (e + p + f + w), NumberPattern::Hash0Dot00));
-        else if (kind == kIncomeKind)
-            grid.setTextMatrix(row, amountColumn, formatNumber(income - e - f - p - w, NumberPattern::Hash0Dot00));
-        else if (kind == kExpenseKind)
-            grid.setTextMatrix(row, amountColumn, formatNumber(e + f + p - income + w, NumberPattern::Hash0Dot00));
-        grid.setTextMatrix(row, ReportColumn::Remark, kind);
+        const IncomeAccount account{code, kind, rs->isNull(QStringLiteral("公式"))};
+        const double income = invoiceIncome(db, account, dept, period, variant).toDouble();
+        writeExecutedAmount(grid, row, code, amountColumn, kind, income, rs->number(QStringLiteral("执行1")),
+                            rs->number(QStringLiteral("分摊1")), rs->number(QStringLiteral("人事1")),
+                            rs->number(QStringLiteral("物资1")));
     }
     grid.setVisible(true);
 }

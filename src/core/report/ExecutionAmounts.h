@@ -19,11 +19,6 @@ QString materialRequisitionsSql(const ReportPeriod &period, const QString &dept,
 QString executionAmountsSql(const ReportPeriod &period, const QString &plan, const QString &dept,
                             AmountVariant variant);                                  // the main statement
 
-// How the income side reads the plain and non-routine invoice sums: one
-// statement per account, or the department's invoice lines of the period read
-// once (the same sums, far fewer statements).
-enum class IncomeQueries { PerAccount, LinesOnce };
-
 // Raised when a row of the plan's budget details names a grid row (序) the
 // report does not have.
 struct GridRowOutOfRange {
@@ -32,23 +27,33 @@ struct GridRowOutOfRange {
     int rows = 0;
 };
 
-// Writes the executed amount of every ordinary account into column 4 (monthly)
-// or 5 (year to date) and the data-source kind into column 8.  The grid is
-// hidden while rows are written; a failure leaves it hidden for the caller to
-// restore.  Throws DbError or GridRowOutOfRange.
+// The statements as written: writes the executed amount of every ordinary
+// account into column 4 (monthly) or 5 (year to date) and the data-source kind
+// into column 8, the invoice income read with statements of its own per
+// account.  The grid is hidden while rows are written; a failure leaves it
+// hidden for the caller to restore.  Throws DbError, GridRowOutOfRange or
+// BadStoredData (a 序 that is no number, an amount past the number range).
 void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
-                      const QString &dept, AmountVariant variant, IncomeQueries income = IncomeQueries::LinesOnce);
+                      const QString &dept, AmountVariant variant);
 
 inline void 月度执行数计算(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
-                      const QString &dept, IncomeQueries income = IncomeQueries::LinesOnce)
+                      const QString &dept)
 {
-    executionAmounts(db, grid, period, plan, dept, AmountVariant::Monthly, income);
+    executionAmounts(db, grid, period, plan, dept, AmountVariant::Monthly);
 }
 
 inline void 累计执行数计算(Database &db, GridModel &grid, const ReportPeriod &period, const QString &plan,
-                      const QString &dept, IncomeQueries income = IncomeQueries::LinesOnce)
+                      const QString &dept)
 {
-    executionAmounts(db, grid, period, plan, dept, AmountVariant::YearToDate, income);
+    executionAmounts(db, grid, period, plan, dept, AmountVariant::YearToDate);
 }
+
+// One account's amount combined by its kind (income I, reimbursements E,
+// allocations F, personnel P, materials W) written into `amountColumn` of
+// grid row `row` (its 序), and the kind into column 8.  Throws
+// GridRowOutOfRange when the grid has no such row, BadStoredData when the
+// amount is past the number range.
+void writeExecutedAmount(GridModel &grid, int row, const QString &code, int amountColumn, const QString &kind,
+                         double income, double e, double f, double p, double w);
 
 } // namespace kestrova

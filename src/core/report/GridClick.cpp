@@ -1,7 +1,10 @@
 #include "core/report/GridClick.h"
 
 #include "core/formula/NumberFormat.h"
+#include "core/grid/RedrawOff.h"
 #include "core/report/FormulaRows.h"
+
+#include <QSet>
 
 #include <exception>
 
@@ -26,7 +29,50 @@ void paintRow(GridModel &grid, int row, int firstCol, int lastCol, GridColor col
         grid.setBackColorAt(row, c, color);
 }
 
+QString shownFormula(const GridModel &grid, int row)
+{
+    return grid.TextMatrix(row, grid.Cols() - 2);
+}
+
+// Hides the rows a formula row shows; a referenced row with a formula of its
+// own stays, but what it had shown in turn goes with it.
+void collapseFormulaRow(GridModel &grid, int row, QSet<int> &seen)
+{
+    if (seen.contains(row))
+        return; // formulas that refer to each other
+    seen.insert(row);
+    for (const int n : formulaReferencedRows(shownFormula(grid, row), grid.Rows())) {
+        if (shownFormula(grid, n).isEmpty())
+            grid.setRowHeight(n, ReportRowHidden);
+        else if (grid.pictureAt(n, ReportColumn::Marker) == PictureExpanded)
+            collapseFormulaRow(grid, n, seen);
+    }
+    grid.setPictureAt(row, ReportColumn::Marker, PictureCollapsed);
+}
+
 } // namespace
+
+void expandAllFormulaRows(GridModel &grid)
+{
+    RedrawOffScope redrawOff(grid);
+    for (int row = 1; row < grid.Rows(); ++row) {
+        if (grid.pictureAt(row, ReportColumn::Marker) == NoPicture)
+            continue;
+        for (const int n : formulaReferencedRows(shownFormula(grid, row), grid.Rows()))
+            grid.setRowHeight(n, ReportRowShown);
+        grid.setPictureAt(row, ReportColumn::Marker, PictureExpanded);
+    }
+}
+
+void collapseAllFormulaRows(GridModel &grid)
+{
+    RedrawOffScope redrawOff(grid);
+    QSet<int> seen;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        if (grid.pictureAt(row, ReportColumn::Marker) != NoPicture)
+            collapseFormulaRow(grid, row, seen);
+    }
+}
 
 void 公式引用行显示(GridModel &grid, const QString &formula, bool show, bool highlightOnly)
 {
@@ -108,10 +154,13 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col)
         const int picture = grid.pictureAt(r, ReportColumn::Marker);
         if (picture == NoPicture)
             return;
-        const QString formula = grid.TextMatrix(r, grid.Cols() - 2);
-        const bool collapsed = picture == PictureCollapsed;
-        公式引用行显示(grid, formula, collapsed, false);
-        grid.setPictureAt(r, ReportColumn::Marker, collapsed ? PictureExpanded : PictureCollapsed);
+        if (picture == PictureCollapsed) {
+            公式引用行显示(grid, shownFormula(grid, r), true, false);
+            grid.setPictureAt(r, ReportColumn::Marker, PictureExpanded);
+        } else {
+            QSet<int> seen;
+            collapseFormulaRow(grid, r, seen);
+        }
     });
     runStep([&] { grid.setVisible(true); });
     return decision;

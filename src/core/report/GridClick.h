@@ -23,7 +23,8 @@ struct DetailButtonDecision {
 // The click on the report grid at cell (row, col) of the model: moves the
 // current cell there, decides the detail button, repaints the formula
 // backgrounds, marks the clicked row, shows a formula's rows, and expands or
-// collapses a formula row by its icon in column 0.  Each step runs on its
+// collapses a formula row by its icon in column 0 (collapsing also hides what
+// the expanded formula rows among its rows had shown).  Each step runs on its
 // own: a failing step is skipped and the next one runs.  The detail panel is
 // the window's to hide before calling this.
 DetailButtonDecision reportGridClick(GridModel &grid, int row, int col);
@@ -31,6 +32,12 @@ DetailButtonDecision reportGridClick(GridModel &grid, int row, int col);
 // Marks (highlightOnly), shows (show) or hides the rows a formula refers to
 // (formulaReferencedRows).
 void 公式引用行显示(GridModel &grid, const QString &formula, bool show, bool highlightOnly);
+
+// "全部展开": every formula row shows the rows it refers to.
+void expandAllFormulaRows(GridModel &grid);
+// "全部折叠": every formula row hides them again, as a click on each icon
+// would; a referenced row with a formula of its own stays.
+void collapseAllFormulaRows(GridModel &grid);
 
 // The click on the detail grid: the whole current row becomes the selection.
 void detailGridClick(GridModel &detailGrid);

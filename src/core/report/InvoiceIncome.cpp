@@ -1,6 +1,7 @@
 #include "core/report/InvoiceIncome.h"
 
 #include "core/report/AccountKind.h"
+#include "core/report/DepartmentFiguresSql.h"
 #include "core/report/InvoiceSql.h"
 #include "core/database/Database.h"
 #include "core/database/SqlQuote.h"
@@ -16,15 +17,7 @@ enum Nature { CurrentYear, AdvanceCurrentYear, EarlierYears, AdvanceNextYear, Na
 
 Nature natureOf(const QString &text)
 {
-    if (text == QStringLiteral("收当年"))
-        return CurrentYear;
-    if (text == QStringLiteral("预收当年"))
-        return AdvanceCurrentYear;
-    if (text == QStringLiteral("收历年"))
-        return EarlierYears;
-    if (text == QStringLiteral("预收明年"))
-        return AdvanceNextYear;
-    return NoNature;
+    return Nature(collectionNatureIndex(text));
 }
 
 // Every sum is the column je of the single row returned; NULL counts as 0.
@@ -204,77 +197,9 @@ QString plainInvoiceSql(const QString &accountCode, const QString &dept, const R
     return invoiceLinesHead(accountCode) + invoicePeriodCondition(period, variant) + invoiceDeptCondition(dept);
 }
 
-namespace {
-
-// How SQL Server's default collation would compare two codes: letter case,
-// character width and trailing blanks do not matter.
-QString foldedCode(const QString &code)
-{
-    QString folded = code.normalized(QString::NormalizationForm_KC).toCaseFolded();
-    while (folded.endsWith(QLatin1Char(' ')))
-        folded.chop(1);
-    return folded;
-}
-
-} // namespace
-
-QString InvoiceLinesOfPeriod::sql(const QString &dept, const ReportPeriod &period, AmountVariant variant)
-{
-    return QStringLiteral(" SELECT 票据开票数据.科目代号, 票据开票数据.金额, 票据开票数据.非日常 FROM 票据 INNER JOIN 票据开票数据 ON "
-                          "票据.ID = 票据开票数据.票据id Where (CONVERT(nvarchar(6), 票据.收款日期, 112) ")
-        + invoicePeriodCondition(period, variant) + invoiceDeptCondition(dept);
-}
-
-void InvoiceLinesOfPeriod::load(Database &db, const QString &dept, const ReportPeriod &period, AmountVariant variant)
-{
-    m_sums.clear();
-    m_ambiguous.clear();
-    m_spelling.clear();
-    auto rs = db.open(sql(dept, period, variant));
-    for (; !rs->eof(); rs->moveNext()) {
-        if (rs->isNull(QStringLiteral("科目代号")))
-            continue; // matches no account code
-        const QString code = rs->text(QStringLiteral("科目代号"));
-        const QString folded = foldedCode(code);
-        const auto seen = m_spelling.constFind(folded);
-        if (seen == m_spelling.constEnd())
-            m_spelling.insert(folded, code);
-        else if (*seen != code)
-            m_ambiguous.insert(folded);
-        Sums &sums = m_sums[code];
-        if (rs->isNull(QStringLiteral("金额")))
-            continue; // SUM passes over NULL
-        const Money amount = Money::fromDouble(rs->number(QStringLiteral("金额")));
-        sums.all += amount;
-        const QVariant nonRoutine = rs->value(QStringLiteral("非日常"));
-        if (!nonRoutine.isNull() && nonRoutine.toDouble() == 1)
-            sums.nonRoutine += amount;
-    }
-}
-
-bool InvoiceLinesOfPeriod::answers(const QString &accountCode) const
-{
-    const QString folded = foldedCode(accountCode);
-    if (m_ambiguous.contains(folded))
-        return false;
-    const auto seen = m_spelling.constFind(folded);
-    return seen == m_spelling.constEnd() || *seen == accountCode;
-}
-
-Money InvoiceLinesOfPeriod::plain(const QString &accountCode) const
-{
-    return m_sums.value(accountCode).all;
-}
-
-Money InvoiceLinesOfPeriod::nonRoutine(const QString &accountCode) const
-{
-    return m_sums.value(accountCode).nonRoutine;
-}
-
 Money invoiceIncome(Database &db, const IncomeAccount &account, const QString &dept, const ReportPeriod &period,
-                    AmountVariant variant, const InvoiceLinesOfPeriod *lines)
+                    AmountVariant variant)
 {
-    const bool fromLines = lines && lines->answers(account.code);
     if (!account.formulaIsNull)
         return Money();
 
@@ -294,11 +219,10 @@ Money invoiceIncome(Database &db, const IncomeAccount &account, const QString &d
             income = totals[CurrentYear] + totals[AdvanceCurrentYear] + totals[EarlierYears] + totals[AdvanceNextYear];
         }
         if (mapped)
-            income += fromLines ? lines->nonRoutine(account.code)
-                                : readJe(db, nonRoutineInvoiceSql(account.code, dept, period, variant));
+            income += readJe(db, nonRoutineInvoiceSql(account.code, dept, period, variant));
     }
     if (!mapped)
-        income = fromLines ? lines->plain(account.code) : readJe(db, plainInvoiceSql(account.code, dept, period, variant));
+        income = readJe(db, plainInvoiceSql(account.code, dept, period, variant));
     return income;
 }
 

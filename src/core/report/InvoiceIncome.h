@@ -2,8 +2,6 @@
 
 #include "core/report/ReportPeriod.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -42,33 +40,6 @@ QString nonRoutineInvoiceSql(const QString &accountCode, const QString &dept, co
 QString plainInvoiceSql(const QString &accountCode, const QString &dept, const ReportPeriod &period,
                         AmountVariant variant);
 
-// The department's valid, vouchered invoice lines of the period, read once
-// per column so that the plain and non-routine sums of every account need no
-// statement of their own.  Each line's amount is added as a four-decimal
-// money amount, which is exactly the decimal sum the per-account statement
-// returns.  An account code that the database might compare differently from
-// plain text equality (another line's code equal to it but for letter case or
-// trailing blanks) is not answered here: the caller then sends the
-// per-account statement.
-class InvoiceLinesOfPeriod {
-public:
-    static QString sql(const QString &dept, const ReportPeriod &period, AmountVariant variant);
-    void load(Database &db, const QString &dept, const ReportPeriod &period, AmountVariant variant);
-
-    bool answers(const QString &accountCode) const;
-    Money plain(const QString &accountCode) const;
-    Money nonRoutine(const QString &accountCode) const;
-
-private:
-    struct Sums {
-        Money all;
-        Money nonRoutine;
-    };
-    QHash<QString, Sums> m_sums;
-    QSet<QString> m_ambiguous; // folded codes met in more than one spelling
-    QHash<QString, QString> m_spelling; // folded code -> the one spelling met
-};
-
 // What one account row of the execution statement brings to the income side.
 struct IncomeAccount {
     QString code;
@@ -76,10 +47,9 @@ struct IncomeAccount {
     bool formulaIsNull = true;
 };
 
-// The invoice and rent-collection income of one account for the period.  With
-// `lines` (loaded for the same department, period and variant) the plain and
-// non-routine sums come from there instead of a statement per account.
+// The invoice and rent-collection income of one account for the period, with
+// the statements as written: one per mapping row and one for the invoice lines.
 Money invoiceIncome(Database &db, const IncomeAccount &account, const QString &dept,
-                    const ReportPeriod &period, AmountVariant variant, const InvoiceLinesOfPeriod *lines = nullptr);
+                    const ReportPeriod &period, AmountVariant variant);
 
 } // namespace kestrova

@@ -39,13 +39,20 @@ struct ShownReport {
     bool hasDepartment() const { return !deptCode.isEmpty(); }
     bool isRollup() const { return rollupDepartments >= 0; }
     // "部门：" and the department name (and, for a roll-up, how many
-    // departments it sums): the heading of the report and the title its
-    // export writes.  Empty while no department was run.
+    // departments it sums): the title an export writes.  Empty while no
+    // department was run.
     QString title() const
     {
         if (!hasDepartment())
             return {};
         return isRollup() ? rollupTitle(deptName, rollupDepartments) : QStringLiteral("部门：") + deptName;
+    }
+    // The period as a reader says it: "2026年06月".
+    QString periodText() const { return period.year + QStringLiteral("年") + period.month + QStringLiteral("月"); }
+    // The heading over the report: the title and the period of the figures.
+    QString heading() const
+    {
+        return hasDepartment() ? title() + QStringLiteral("　　统计年月：") + periodText() : QString();
     }
 };
 

@@ -1,8 +1,11 @@
 #include "core/report/StatisticsRun.h"
 
 #include "core/report/AccountKind.h"
+#include "core/report/DepartmentFigures.h"
 #include "core/report/DeptTree.h"
 #include "core/report/ExecutionAmounts.h"
+#include "core/report/StoredData.h"
+#include "core/formula/FormulaCycles.h"
 #include "core/formula/FormulaEvaluator.h"
 #include "core/formula/FormulaPass.h"
 #include "core/formula/NumberFormat.h"
@@ -16,6 +19,8 @@
 
 #include <QVector>
 
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace kestrova {
@@ -62,6 +67,8 @@ void runStep(const QString &what, Step &&step)
         throw;
     } catch (const DbError &e) {
         throw failureAt(what, e.description());
+    } catch (const BadStoredData &e) {
+        throw failureAt(what, e.description);
     } catch (const GridRowOutOfRange &e) {
         throw failureAt(what, QStringLiteral("科目【%1】的序为 %2，报表只有第 1 至 %3 行。")
                                   .arg(e.accountCode)
@@ -86,20 +93,6 @@ void formulaPass(GridModel &grid, int column)
     }
 }
 
-// Indented names: sub-accounts (codes longer than four characters) are shifted
-// right by as many blanks as the code has characters.
-QString indentedName(const QString &code, const QString &name)
-{
-    if (code.size() <= 4)
-        return name;
-    QString trimmed = name;
-    while (trimmed.startsWith(QLatin1Char(' ')))
-        trimmed.remove(0, 1);
-    while (trimmed.endsWith(QLatin1Char(' ')))
-        trimmed.chop(1);
-    return QString(code.size(), QLatin1Char(' ')) + trimmed;
-}
-
 void listAccounts(Database &db, GridModel &grid, const QString &systemId)
 {
     auto rs = db.open(planAccountRowsSql(systemId));
@@ -107,13 +100,20 @@ void listAccounts(Database &db, GridModel &grid, const QString &systemId)
     RedrawOffScope redrawOff(grid);
     const int last = grid.Cols() - 1;
     for (; !rs->eof(); rs->moveNext()) {
-        grid.setRows(grid.Rows() + 1);
-        const int row = grid.Rows() - 1;
         const QString code = rs->text(QStringLiteral("明细科目代号"));
         const QString formula = rs->text(QStringLiteral("公式"));
+        // The rows are in 序 order and the budget details name their row by
+        // number: a 序 that is no number sorts apart and shifts every figure.
+        const QVariant sequence = rs->value(QStringLiteral("序"));
+        if (!sequence.isNull() && !storedWholeNumber(sequence))
+            throw BadStoredData{QStringLiteral("预算体系明细表（体系id %1）中科目【%2 %3】的序“%4”不是整数，各科目的行无法对应。")
+                                    .arg(systemId, code, rs->text(QStringLiteral("科目名称")).trimmed(),
+                                         sequence.toString())};
+        grid.setRows(grid.Rows() + 1);
+        const int row = grid.Rows() - 1;
         grid.setTextMatrix(row, ReportColumn::Sequence, QString::number(row));
         grid.setTextMatrix(row, ReportColumn::AccountCode, code);
-        grid.setTextMatrix(row, ReportColumn::AccountName, indentedName(code, rs->text(QStringLiteral("科目名称"))));
+        grid.setTextMatrix(row, ReportColumn::AccountName, indentedAccountName(code, rs->text(QStringLiteral("科目名称"))));
         grid.setTextMatrix(row, last - 1, formula);
         grid.setTextMatrix(row, last, formula);
     }
@@ -129,7 +129,13 @@ QVector<BudgetDetail> readBudgetDetails(Database &db, const QString &plan)
         BudgetDetail d;
         d.plan = plan;
         d.code = rs->text(QStringLiteral("科目代码"));
+        const QVariant sequence = rs->value(QStringLiteral("序"));
+        if (!sequence.isNull() && !storedWholeNumber(sequence))
+            throw BadStoredData{QStringLiteral("预算详细（计划编号 %1）中科目【%2】的序“%3”不是整数，各科目的行无法对应。")
+                                    .arg(plan, d.code, sequence.toString())};
         d.annualTotal = rs->number(QStringLiteral("年度预算总额"));
+        if (!std::isfinite(d.annualTotal))
+            throw BadStoredData{QStringLiteral("预算详细（计划编号 %1）中科目【%2】的年度预算总额超出数值范围。").arg(plan, d.code)};
         for (int m = 0; m < 12; ++m) {
             const QString column = QString::fromUtf8(monthColumns[m]);
             d.months[m] = rs->indexOf(column) >= 0 ? rs->number(column) : 0.0;
@@ -157,8 +163,14 @@ void writeRatios(GridModel &grid)
     for (int row = 1; row < grid.Rows(); ++row) {
         const double budget = leadingNumber(grid.TextMatrix(row, ReportColumn::Budget));
         const double ytd = leadingNumber(grid.TextMatrix(row, ReportColumn::YearToDate));
-        if (budget != 0 && ytd != 0)
-            grid.setTextMatrix(row, ReportColumn::Ratio, formatNumber(ytd / budget, NumberPattern::Percent));
+        if (budget == 0 || ytd == 0)
+            continue;
+        const double ratio = ytd / budget;
+        if (!std::isfinite(ratio))
+            throw BadStoredData{QStringLiteral("%1 的预算占比超出数值范围（本年累计 %2，预算 %3）。")
+                                    .arg(accountLabel(grid, row), grid.TextMatrix(row, ReportColumn::YearToDate),
+                                         grid.TextMatrix(row, ReportColumn::Budget))};
+        grid.setTextMatrix(row, ReportColumn::Ratio, formatNumber(ratio, NumberPattern::Percent));
     }
 }
 
@@ -192,6 +204,48 @@ void writeRemarks(GridModel &grid)
             grid.setTextMatrix(row, ReportColumn::Remark, QStringLiteral("公式=") + formula);
     }
 }
+
+// The two amount columns, from the set-based read (made once, when the month
+// is written) or from the statements as written.
+class ExecutedAmounts {
+public:
+    ExecutedAmounts(Database &db, const RunOptions &options, const ReportPeriod &period, const QString &plan,
+                    const QString &dept)
+        : m_db(db), m_options(options), m_period(period), m_plan(plan), m_dept(dept) {}
+
+    void write(GridModel &grid, AmountVariant variant)
+    {
+        if (m_options.statements == StatementPath::SetBased && !m_read) {
+            m_read = true;
+            m_figures = figures();
+        }
+        if (m_figures && !m_figures->useStatements)
+            writeDepartmentFigures(grid, *m_figures, variant);
+        else
+            executionAmounts(m_db, grid, m_period, m_plan, m_dept, variant);
+    }
+
+private:
+    std::optional<DepartmentFigures> figures() const
+    {
+        if (m_options.shared) {
+            if (const DepartmentFigures *shared = m_options.shared->find(m_plan, m_dept))
+                return *shared;
+        }
+        const auto read = readDepartmentFigures(m_db, {FiguresRun{m_plan, m_dept}}, m_period);
+        if (!read)
+            return std::nullopt;
+        return read->value(0);
+    }
+
+    Database &m_db;
+    const RunOptions &m_options;
+    const ReportPeriod &m_period;
+    const QString &m_plan;
+    const QString &m_dept;
+    bool m_read = false;
+    std::optional<DepartmentFigures> m_figures;
+};
 
 // Whatever happened, the user gets a grid that is shown and repaints.
 void restoreGrid(GridModel &grid)
@@ -259,50 +313,34 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
     observer.departmentChosen(target);
 
     try {
-        QString systemId;
-        QString plan;
-        bool approved = false;
-        bool found = false;
-        runStep(QStringLiteral("读取预算计划"), [&] {
-            auto rs = db.open(approvedPlanSql(target.deptCode, period.year));
-            if (rs->eof()) {
-                // The plan statement only returns approved plans, so a plan
-                // under review would be reported as missing; look for it so
-                // that the user is told it awaits approval.
-                auto pending = db.open(unapprovedPlanSql(target.deptCode, period.year));
-                found = !pending->eof();
-                return;
-            }
-            found = true;
-            approved = rs->value(QStringLiteral("审核通过")).toBool();
-            systemId = QString::number(rs->value(QStringLiteral("体系id")).toInt());
-            plan = rs->text(QStringLiteral("计划编号"));
-        });
-        if (!found) {
+        PlanLookup found;
+        runStep(QStringLiteral("读取预算计划"), [&] { found = lookUpPlan(db, target.deptCode, period.year); });
+        if (!found.found) {
             result.outcome = RunOutcome::NoPlan;
-            result.message = QStringLiteral("部门【%1】的【%2】年度预算计划不存在！").arg(target.deptName, period.year)
-                + QStringLiteral("\r\n") + QStringLiteral("请在预算管理系统中检查设置");
+            result.message = noPlanMessage(target.deptName, period.year);
             observer.statusText(QString());
             messenger.inform(result.message, QString(), MessageIcon::None);
             return result;
         }
-        if (!approved) {
+        if (!found.approved) {
             result.outcome = RunOutcome::PlanUnderReview;
-            result.message =
-                QStringLiteral("部门【%1】的【%2】年度预算计划尚在审核中！").arg(target.deptName, period.year);
+            result.message = planUnderReviewMessage(target.deptName, period.year);
             observer.statusText(QString());
             messenger.inform(result.message, QString(), MessageIcon::None);
             return result;
         }
+        const QString &systemId = found.systemId;
+        const QString &plan = found.plan;
 
         runStep(QStringLiteral("读取预算科目"), [&] { listAccounts(db, grid, systemId); });
         runStep(QStringLiteral("读取年度预算"), [&] { writeBudgets(grid, readBudgetDetails(db, plan)); });
         grid.setTag(plan);
         result.planNumber = plan;
 
-        runStep(QStringLiteral("计算月度执行数"), [&] { 月度执行数计算(db, grid, period, plan, target.deptCode, options.income); });
+        ExecutedAmounts amounts(db, options, period, plan, target.deptCode);
+        runStep(QStringLiteral("计算月度执行数"), [&] { amounts.write(grid, AmountVariant::Monthly); });
         formulaPass(grid, ReportColumn::Monthly);
-        runStep(QStringLiteral("计算本年累计执行数"), [&] { 累计执行数计算(db, grid, period, plan, target.deptCode, options.income); });
+        runStep(QStringLiteral("计算本年累计执行数"), [&] { amounts.write(grid, AmountVariant::YearToDate); });
         formulaPass(grid, ReportColumn::YearToDate);
         runStep(QStringLiteral("计算预算占比"), [&] { writeRatios(grid); });
         runStep(QStringLiteral("设置报表格式"), [&] {
@@ -319,40 +357,109 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
     }
 
     restoreGrid(grid);
-    observer.statusText(statisticsDoneText());
+    // The sweeps stay as they are; a formula that reads itself is said, not hidden.
+    result.warning = formulaCycleWarning(grid, rowsInFormulaCycles(grid));
+    observer.statusText(result.warning.isEmpty() ? statisticsDoneText()
+                                                 : statisticsDoneText() + QStringLiteral("  ") + result.warning);
     result.outcome = RunOutcome::Completed;
     return result;
+}
+
+QString indentedAccountName(const QString &code, const QString &name)
+{
+    if (code.size() <= 4)
+        return name;
+    QString trimmed = name;
+    while (trimmed.startsWith(QLatin1Char(' ')))
+        trimmed.remove(0, 1);
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    return QString(code.size(), QLatin1Char(' ')) + trimmed;
+}
+
+PlanLookup lookUpPlan(Database &db, const QString &dept, const QString &year)
+{
+    PlanLookup found;
+    auto rs = db.open(approvedPlanSql(dept, year));
+    if (rs->eof()) {
+        // The plan statement only returns approved plans, so a plan under
+        // review would be reported as missing; look for it so that the user
+        // is told it awaits approval.
+        auto pending = db.open(unapprovedPlanSql(dept, year));
+        found.found = !pending->eof();
+        return found;
+    }
+    found.found = true;
+    found.approved = rs->value(QStringLiteral("审核通过")).toBool();
+    found.systemId = QString::number(rs->value(QStringLiteral("体系id")).toInt());
+    found.plan = rs->text(QStringLiteral("计划编号"));
+    return found;
+}
+
+QString noPlanMessage(const QString &deptName, const QString &year)
+{
+    return QStringLiteral("部门【%1】的【%2】年度预算计划不存在！").arg(deptName, year) + QStringLiteral("\r\n")
+        + QStringLiteral("请在预算管理系统中检查设置");
+}
+
+QString planUnderReviewMessage(const QString &deptName, const QString &year)
+{
+    return QStringLiteral("部门【%1】的【%2】年度预算计划尚在审核中！").arg(deptName, year);
+}
+
+std::optional<DeptNode> findReportDepartment(Database &db, const QString &deptCode, Messenger &messenger,
+                                             RunResult &result)
+{
+    QVector<DeptEntry> list;
+    QVector<DeptNode> nodes;
+    try {
+        list = readDepartmentList(db, true, deptCode);
+        nodes = 部门树加载(list, true);
+    } catch (const DbError &e) {
+        result.message = failureAt(QStringLiteral("读取部门列表"), e.description()).text;
+        messenger.inform(result.message, QString(), MessageIcon::Information);
+        return std::nullopt;
+    }
+    const int index = findDeptNode(nodes, deptCode);
+    if (index < 0) {
+        result.outcome = RunOutcome::UnknownDepartment;
+        result.message = QStringLiteral("部门【%1】不在当前的部门列表中。").arg(deptCode);
+        const QString why = missingFromTreeReason(list, nodes, deptCode);
+        if (!why.isEmpty())
+            result.message += QStringLiteral("\r\n") + why;
+        messenger.inform(result.message, QString(), MessageIcon::Information);
+        return std::nullopt;
+    }
+    const DeptNode &node = nodes.at(index);
+    result.deptName = node.name;
+    if (node.hasChildren) {
+        result.outcome = RunOutcome::HasSubDepartments;
+        result.message = QStringLiteral("部门【%1】有下级部门，请选择下级部门统计。").arg(node.name);
+        messenger.inform(result.message, QString(), MessageIcon::Information);
+        return std::nullopt;
+    }
+    return node;
 }
 
 RunResult runReportForDepartment(Database &db, const QString &deptCode, const QString &year, const QString &month,
                                  GridModel &grid, Messenger &messenger, const RunOptions &options)
 {
     RunResult result;
-    QVector<DeptNode> nodes;
-    try {
-        nodes = 部门树加载(readDepartmentList(db, true, deptCode), true);
-    } catch (const DbError &e) {
-        result.message = failureAt(QStringLiteral("读取部门列表"), e.description()).text;
-        messenger.inform(result.message, QString(), MessageIcon::Information);
+    const std::optional<DeptNode> node = findReportDepartment(db, deptCode, messenger, result);
+    if (!node) {
+        // A department with sub-departments empties the grid, as its tree
+        // node does.
+        if (result.outcome == RunOutcome::HasSubDepartments) {
+            报表表格初始化(grid);
+            grid.setRows(1);
+        }
         return result;
     }
-    const int index = findDeptNode(nodes, deptCode);
-    if (index < 0) {
-        result.outcome = RunOutcome::UnknownDepartment;
-        result.message = QStringLiteral("部门【%1】不在当前的部门列表中。").arg(deptCode);
-        messenger.inform(result.message, QString(), MessageIcon::Information);
-        return result;
-    }
-    const DeptNode &node = nodes.at(index);
     报表表格初始化(grid);
     StatisticsObserver silent;
-    result = runStatistics(db, grid, messenger, ReportTarget{node.code, node.name, node.hasChildren},
+    result = runStatistics(db, grid, messenger, ReportTarget{node->code, node->name, false},
                            ReportPeriod{year, month}, silent, options);
-    result.deptName = node.name;
-    if (result.outcome == RunOutcome::HasSubDepartments) {
-        result.message = QStringLiteral("部门【%1】有下级部门，请选择下级部门统计。").arg(node.name);
-        messenger.inform(result.message, QString(), MessageIcon::Information);
-    }
+    result.deptName = node->name;
     return result;
 }
 

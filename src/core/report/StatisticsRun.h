@@ -1,15 +1,19 @@
 #pragma once
 
-#include "core/report/ExecutionAmounts.h"
+#include "core/report/DeptTree.h"
 #include "core/report/ReportPeriod.h"
+#include "core/report/StatementPath.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace kestrova {
 
 class Database;
 class GridModel;
 class Messenger;
+class SharedFigures;
 
 // The department a run is for, as the tree node describes it.
 struct ReportTarget {
@@ -47,10 +51,16 @@ struct RunResult {
     QString planNumber;
     QString message; // the text shown through the Messenger, if any
     QString deptName; // runReportForDepartment: the department's name in the list
+    // A completed run whose figures need a second look (formulas that refer
+    // to themselves); also shown after the status text.  Empty otherwise.
+    QString warning;
 };
 
 struct RunOptions {
-    IncomeQueries income = IncomeQueries::LinesOnce;
+    StatementPath statements = StatementPath::SetBased;
+    // Figures the caller read ahead for several departments (the month-end
+    // batch); a run whose plan and department are not among them reads its own.
+    const SharedFigures *shared = nullptr;
 };
 
 // Status texts of the run.
@@ -67,6 +77,30 @@ QString approvedPlanSql(const QString &dept, const QString &year);
 QString unapprovedPlanSql(const QString &dept, const QString &year);
 QString planAccountRowsSql(const QString &systemId);
 QString budgetDetailsSql(const QString &plan);
+
+// Column 3 of an account row: sub-accounts (codes longer than four characters)
+// are shifted right by as many blanks as the code has characters.
+QString indentedAccountName(const QString &code, const QString &name);
+
+// The plan a report shows: the first approved plan of the department and
+// year, or why there is none.  Throws DbError.
+struct PlanLookup {
+    bool found = false;    // some plan of the department and year exists
+    bool approved = false;
+    QString systemId;      // 体系id as decimal text
+    QString plan;          // 计划编号
+};
+PlanLookup lookUpPlan(Database &db, const QString &dept, const QString &year);
+// The messages of a missing plan and of a plan under review.
+QString noPlanMessage(const QString &deptName, const QString &year);
+QString planUnderReviewMessage(const QString &deptName, const QString &year);
+
+// A headless report's department among all current departments as the tree
+// would list them.  An unknown code, a department with sub-departments or a
+// list that cannot be read is told through the Messenger and written into
+// `result` (outcome and message); then nothing is returned.
+std::optional<DeptNode> findReportDepartment(Database &db, const QString &deptCode, Messenger &messenger,
+                                             RunResult &result);
 
 // The statistics run on a grid prepared by 报表表格初始化: plan, accounts,
 // budgets, monthly and year-to-date amounts, formulas, ratios, styling and

@@ -26,6 +26,20 @@ StatisticsLeafReports::StatisticsLeafReports(Database &db, const ReportPeriod &p
 {
 }
 
+void StatisticsLeafReports::readAhead(const QStringList &deptCodes)
+{
+    if (m_options.statements != StatementPath::SetBased || (m_options.shared && !m_readAhead))
+        return; // the statements as written, or figures the caller read ahead
+    QStringList missing;
+    for (const QString &code : deptCodes)
+        if (!m_reports.contains(code) && !missing.contains(code))
+            missing.append(code);
+    if (missing.isEmpty())
+        return;
+    m_readAhead = std::make_unique<SharedFigures>(readSharedFigures(m_db, missing, m_period));
+    m_options.shared = m_readAhead.get();
+}
+
 void StatisticsLeafReports::setProgress(std::function<void(const QString &, const QString &)> progress)
 {
     m_progress = std::move(progress);
@@ -49,6 +63,7 @@ const LeafReport &StatisticsLeafReports::reportFor(const QString &deptCode, cons
         runStatistics(m_db, *grid, messages, ReportTarget{deptCode, deptName, false}, m_period, silent, m_options);
     report.outcome = result.outcome;
     report.message = result.message;
+    report.warning = result.warning;
     if (result.outcome == RunOutcome::Completed)
         report.grid = std::move(grid);
     return m_reports.insert(deptCode, report).value();

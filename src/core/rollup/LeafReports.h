@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/report/DepartmentFigures.h"
 #include "core/report/ReportPeriod.h"
 #include "core/report/StatisticsRun.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@ struct LeafReport {
     QString deptName;
     RunOutcome outcome = RunOutcome::Failed;
     QString message;                  // what the run would have shown, if anything
+    QString warning;                  // a completed run's second-look warning (RunResult::warning)
     std::shared_ptr<GridModel> grid;  // the finished grid when outcome is Completed
     bool completed() const { return outcome == RunOutcome::Completed && grid; }
 };
@@ -34,6 +37,8 @@ class LeafReportSource {
 public:
     virtual ~LeafReportSource() = default;
     virtual const LeafReport &reportFor(const QString &deptCode, const QString &deptName) = 0;
+    // The leaves about to be asked for: a source may read them all at once.
+    virtual void readAhead(const QStringList &deptCodes) { Q_UNUSED(deptCodes); }
 };
 
 // Runs the statistics for each leaf once, on its own grid, exactly as a click
@@ -43,6 +48,10 @@ class StatisticsLeafReports : public LeafReportSource {
 public:
     StatisticsLeafReports(Database &db, const ReportPeriod &period, const RunOptions &options = {});
     const LeafReport &reportFor(const QString &deptCode, const QString &deptName) override;
+    // Set-based runs without figures handed in read the documents of every
+    // leaf not yet computed with one set of statements, as the batch does;
+    // the statements as written are sent per leaf as ever.
+    void readAhead(const QStringList &deptCodes) override;
     // Called before each leaf that is computed (not for one already kept).
     void setProgress(std::function<void(const QString &deptCode, const QString &deptName)> progress);
 
@@ -50,6 +59,7 @@ private:
     Database &m_db;
     ReportPeriod m_period;
     RunOptions m_options;
+    std::unique_ptr<SharedFigures> m_readAhead;
     QHash<QString, LeafReport> m_reports;
     std::function<void(const QString &, const QString &)> m_progress;
 };

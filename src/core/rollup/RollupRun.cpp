@@ -3,6 +3,7 @@
 #include "core/database/Database.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/ReportGridLayout.h"
+#include "core/rollup/LeafReports.h"
 
 #include <QStringList>
 
@@ -18,6 +19,10 @@ RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportS
     for (int leaf : leafNodesBelow(nodes, index))
         leaves.append({nodes.at(leaf).code, nodes.at(leaf).name});
     result.leaves = int(leaves.size());
+    QStringList codes;
+    for (const RollupLeaf &leaf : leaves)
+        codes.append(leaf.code);
+    reports.readAhead(codes);
     报表表格初始化(grid);
     result.summary = buildRollup(leaves, reports, grid);
     if (result.summary.summed > 0) {

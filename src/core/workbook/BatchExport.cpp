@@ -1,5 +1,7 @@
 #include "core/workbook/BatchExport.h"
 
+#include "core/rollup/RollupScope.h"
+#include "core/report/DepartmentFigures.h"
 #include "core/report/DeptTree.h"
 #include "core/report/StatisticsRun.h"
 #include "core/rollup/LeafReports.h"
@@ -23,8 +25,10 @@ QString sheetLabel(const DeptNode &node, bool rollup)
 
 // The departments of the run: without a list the company's and every region's
 // roll-up first (each department with sub-departments, in tree order), then
-// every leaf; with a list, the named ones in the order named.
-QList<int> chosenDepartments(const QVector<DeptNode> &nodes, const QStringList &codes, BatchOutcome &outcome)
+// every leaf; with a list, the named ones in the order named.  A department
+// the tree cannot hold is named, not silently left out.
+QList<int> chosenDepartments(const QVector<DeptEntry> &list, const QVector<DeptNode> &nodes, const QStringList &codes,
+                             BatchOutcome &outcome, const std::function<void(const QString &)> &progress)
 {
     QList<int> chosen;
     if (codes.isEmpty()) {
@@ -32,16 +36,40 @@ QList<int> chosenDepartments(const QVector<DeptNode> &nodes, const QStringList &
             for (int i = 0; i < nodes.size(); ++i)
                 if (nodes.at(i).hasChildren == rollups)
                     chosen.append(i);
+        QStringList named;
+        for (const DeptEntry &entry : list) {
+            const QString why = missingFromTreeReason(list, nodes, entry.Code);
+            if (!why.isEmpty() && !named.contains(entry.Code)) {
+                named.append(entry.Code);
+                outcome.skipped.append({entry.Code, entry.Name, why});
+                progress(entry.Code + QLatin1Char(' ') + entry.Name + QStringLiteral(": 跳过 (") + why + QLatin1Char(')'));
+            }
+        }
         return chosen;
     }
     for (const QString &code : codes) {
         const int index = findDeptNode(nodes, code);
+        const QString why = missingFromTreeReason(list, nodes, code);
         if (index < 0)
-            outcome.skipped.append({code, QString(), QStringLiteral("不在当前的部门列表中")});
+            outcome.skipped.append({code, QString(), why.isEmpty() ? QStringLiteral("不在当前的部门列表中") : why});
         else if (!chosen.contains(index))
             chosen.append(index);
     }
     return chosen;
+}
+
+// Every leaf department a sheet of the run needs: the chosen leaves and the
+// leaves below each chosen roll-up, once each.
+QStringList leavesNeeded(const QVector<DeptNode> &nodes, const QList<int> &chosen)
+{
+    QStringList leaves;
+    for (int index : chosen) {
+        const QVector<int> below = nodes.at(index).hasChildren ? leafNodesBelow(nodes, index) : QVector<int>{index};
+        for (int leaf : below)
+            if (!leaves.contains(nodes.at(leaf).code))
+                leaves.append(nodes.at(leaf).code);
+    }
+    return leaves;
 }
 
 } // namespace
@@ -53,13 +81,18 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
     checkWorkbookPath(request.path);
     XlsxWorkbook workbook(request.path);
 
-    const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(db, true, QString()), true);
+    const QVector<DeptEntry> list = readDepartmentList(db, true, QString());
+    const QVector<DeptNode> nodes = 部门树加载(list, true);
     BatchOutcome outcome;
-    const QList<int> chosen = chosenDepartments(nodes, request.deptCodes, outcome);
+    const QList<int> chosen = chosenDepartments(list, nodes, request.deptCodes, outcome, progress);
 
     const ReportPeriod period{request.year, request.month};
-    // Each leaf is computed once: for its own sheet and for every roll-up above it.
-    StatisticsLeafReports reports(db, period);
+    // Every leaf's figures are read at once, and each leaf is computed once:
+    // for its own sheet and for every roll-up above it.
+    const SharedFigures shared = request.statements == StatementPath::SetBased
+        ? readSharedFigures(db, leavesNeeded(nodes, chosen), period)
+        : SharedFigures();
+    StatisticsLeafReports reports(db, period, RunOptions{request.statements, &shared});
     // Names need only differ among this run's sheets: a sheet of the same name
     // already in the file is rewritten, as a single export rewrites it.
     QStringList taken;
@@ -67,6 +100,7 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         const DeptNode &node = nodes.at(index);
         const bool rollup = node.hasChildren;
         const QString label = sheetLabel(node, rollup);
+        QString warning;
         QString reason;
         QString title = QStringLiteral("部门：") + node.name;
         QString gapsLine;
@@ -82,6 +116,7 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
             const LeafReport &report = reports.reportFor(node.code, node.name);
             reason = leafReportGap(report);
             grid = report.grid.get();
+            warning = report.warning;
         }
         if (reason.isEmpty() && grid->Rows() <= 1)
             reason = QStringLiteral("报表没有数据行");
@@ -110,7 +145,8 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         outcome.sheets.append(sheet);
         if (rollup)
             ++outcome.rollupSheets;
-        progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid->Rows() - 1));
+        progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid->Rows() - 1)
+                 + (warning.isEmpty() ? QString() : QStringLiteral("；警告：") + warning));
     }
     if (!outcome.sheets.isEmpty())
         workbook.save(request.path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/report/StatementPath.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,9 @@ struct BatchRequest {
     QString path;
     QStringList deptCodes; // empty: the roll-ups of the company and every region, then every leaf department
     QDate today = QDate::currentDate();
+    // Set-based: the documents of every department are read once for the
+    // whole batch; literal: each report sends the statements as written.
+    StatementPath statements = StatementPath::SetBased;
 };
 
 struct BatchSkip {

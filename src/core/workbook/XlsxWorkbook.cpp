@@ -2,6 +2,8 @@
 
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
+#include "core/workbook/FileReplace.h"
+#include "core/workbook/RegularFile.h"
 #include "core/workbook/SheetName.h"
 #include "core/workbook/XlsxPrintSetup.h"
 #include "core/workbook/XlsxStyles.h"
@@ -10,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -110,6 +111,9 @@ void checkWorkbookPath(const QString &path)
         throw ExportError(QStringLiteral("文件夹不存在: %1").arg(QDir::toNativeSeparators(folder.filePath())));
     if (file.exists() && file.isDir())
         throw ExportError(QStringLiteral("%1 是一个文件夹，不是文件").arg(QDir::toNativeSeparators(path)));
+    // A FIFO or a device is never read as a workbook nor replaced by one.
+    if (existsButIsNotRegularFile(path))
+        throw ExportError(notRegularFileMessage(path));
     // Write permission of the owner is checked as well as access, so a file
     // marked read-only counts as such even for an administrator.
     if (file.exists() && (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)))
@@ -118,13 +122,18 @@ void checkWorkbookPath(const QString &path)
         throw ExportError(QStringLiteral("文件夹是只读的，不能写入: %1").arg(QDir::toNativeSeparators(folder.filePath())));
 }
 
-XlsxWorkbook::XlsxWorkbook(const QString &path)
+XlsxWorkbook::XlsxWorkbook(const QString &path, const PackageLimits &limits)
 {
     if (!QFileInfo::exists(path)) {
         startNewWorkbook();
         return;
     }
-    m_entries = readZipEntries(path);
+    m_entries = readZipEntries(path, limits);
+    locateParts();
+}
+
+XlsxWorkbook::XlsxWorkbook(QList<ZipEntry> entries) : m_entries(std::move(entries))
+{
     locateParts();
 }
 
@@ -241,8 +250,21 @@ XlsxStyles &XlsxWorkbook::styles()
 bool XlsxWorkbook::usesDate1904()
 {
     const pugi::xml_node properties = childByLocalName(part(m_workbookPart).doc.document_element(), "workbookPr");
-    const QString value = attrText(properties, "date1904");
-    return value == QLatin1String("1") || value == QLatin1String("true");
+    return attrIsTrue(properties, "date1904");
+}
+
+bool XlsxWorkbook::structureLocked()
+{
+    const pugi::xml_node protection = childByLocalName(part(m_workbookPart).doc.document_element(), "workbookProtection");
+    return attrIsTrue(protection, "lockStructure");
+}
+
+QString XlsxWorkbook::lockedStructureMessage(const QString &sheetName)
+{
+    // Adding a sheet or showing a hidden one changes the structure its owner
+    // locked; the lock is kept, not removed behind the owner's back.
+    return QStringLiteral("工作簿的结构受保护（保护工作簿结构），不能添加或显示工作表“%1”：请先在Excel中撤销工作簿保护")
+        .arg(sheetName);
 }
 
 void XlsxWorkbook::dropCalculationChain()
@@ -299,16 +321,23 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
         if (!typeIs(rel, "worksheet"))
             throw ExportError(QStringLiteral("“%1”是图表或宏表，不是工作表，不能写入").arg(attrText(found, "name")));
         const QString sheetPart = resolveTarget(m_workbookPart, attrText(rel, "Target"));
+        // Before the entry is looked up: a workbook without a styles part
+        // gets one appended, which may move every entry in memory.
+        XlsxStyles &sheetStyles = styles();
         ZipEntry *entry = nullptr;
         for (ZipEntry &e : m_entries)
             if (e.name == sheetPart)
                 entry = &e;
         if (!entry)
             throw ExportError(QStringLiteral("工作簿已损坏: 缺少 %1").arg(sheetPart));
+        const bool hidden = attrText(found, "state") == QLatin1String("hidden")
+            || attrText(found, "state") == QLatin1String("veryHidden");
+        if (hidden && structureLocked())
+            throw ExportError(lockedStructureMessage(attrText(found, "name")));
         // Render first: a failure must leave the workbook unchanged.
-        QByteArray rendered = renderWorksheet(entry->data, sheetPart, table, styles(), usesDate1904());
+        QByteArray rendered = renderWorksheet(entry->data, sheetPart, table, sheetStyles, usesDate1904());
         entry->data = std::move(rendered);
-        if (attrText(found, "state") == QLatin1String("hidden") || attrText(found, "state") == QLatin1String("veryHidden")) {
+        if (hidden) {
             found.remove_attribute("state"); // a hidden worksheet is shown again
             workbook.dirty = true;
         }
@@ -318,6 +347,8 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
     }
 
     // A new worksheet after the last.
+    if (structureLocked())
+        throw ExportError(lockedStructureMessage(name));
     const QString folder = folderOf(m_workbookPart);
     QString sheetPart;
     for (int n = 1; sheetPart.isEmpty() || hasPart(sheetPart); ++n)
@@ -394,7 +425,7 @@ QString XlsxWorkbook::addWorkbookPart(const QString &partName, const char *relat
     return id;
 }
 
-void XlsxWorkbook::save(const QString &path)
+QByteArray XlsxWorkbook::packageBytes() const
 {
     if (sheetNames().isEmpty())
         throw ExportError(QStringLiteral("工作簿中没有工作表"));
@@ -402,18 +433,12 @@ void XlsxWorkbook::save(const QString &path)
     for (ZipEntry &e : entries)
         if (auto it = m_parsed.constFind(e.name); it != m_parsed.constEnd() && (*it)->dirty)
             e.data = serializeXmlPart((*it)->doc);
-    const QByteArray bytes = buildZip(entries);
+    return buildZip(entries);
+}
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(QStringLiteral("无法创建文件 %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw ExportError(QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(path), reason));
-    }
-    if (!file.commit())
-        throw ExportError(QStringLiteral("无法保存文件 %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+void XlsxWorkbook::save(const QString &path)
+{
+    replaceFileContents(path, packageBytes());
 }
 
 } // namespace kestrova

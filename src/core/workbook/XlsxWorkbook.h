@@ -26,7 +26,9 @@ class XlsxWorkbook {
 public:
     // Opens the workbook at `path` when a file is there, else starts a new
     // one (which gets no worksheet but the ones put into it).  Throws ExportError.
-    explicit XlsxWorkbook(const QString &path);
+    explicit XlsxWorkbook(const QString &path, const PackageLimits &limits = {});
+    // A workbook from parts already read (a package in memory).  Throws ExportError.
+    explicit XlsxWorkbook(QList<ZipEntry> entries);
     ~XlsxWorkbook();
     XlsxWorkbook(const XlsxWorkbook &) = delete;
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
@@ -38,13 +40,16 @@ public:
     // Writes `table` into the worksheet named `name` (found without regard to
     // case; its name keeps its spelling), or into a new worksheet after the
     // last one.  Throws ExportError, leaving the workbook as it was, when the
-    // name is not acceptable or the sheet of that name is not a worksheet.
+    // name is not acceptable, the sheet of that name is not a worksheet or is
+    // protected, or a new (or hidden) sheet would change a locked structure.
     void putSheet(const QString &name, const ExportTable &table);
 
     // Saves the whole package to `path` atomically: a temporary file beside it
     // is written and then renamed over it, so a failure leaves the old file as
     // it was.  Throws ExportError.
     void save(const QString &path);
+    // The whole package as it would be saved.  Throws ExportError.
+    QByteArray packageBytes() const;
 
 private:
     struct Part;
@@ -59,6 +64,8 @@ private:
     void locateParts();
     void dropCalculationChain();
     bool usesDate1904();
+    bool structureLocked();
+    static QString lockedStructureMessage(const QString &sheetName);
     XlsxStyles &styles();
     // Points the sheet's print titles at its heading and column header.
     void setPrintTitles(const pugi::xml_node &sheet, const ExportTable &table);

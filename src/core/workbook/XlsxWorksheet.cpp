@@ -352,6 +352,10 @@ QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partNa
     if (const pugi::xml_node tables = childByLocalName(worksheet, "tableParts");
         tables && childByLocalName(tables, "tablePart"))
         throw ExportError(QStringLiteral("工作表中有Excel表格(列表)，不能覆盖，请换一个工作表名称"));
+    // A protected sheet is its owner's word that its cells stay as they are;
+    // writing through the protection (or silently dropping it) would break it.
+    if (attrIsTrue(childByLocalName(worksheet, "sheetProtection"), "sheet"))
+        throw ExportError(QStringLiteral("工作表受保护（工作表保护），不能写入：请先在Excel中撤销工作表保护，或换一个工作表名称"));
 
     pugi::xml_node sheetData = childByLocalName(worksheet, "sheetData");
     if (!sheetData)

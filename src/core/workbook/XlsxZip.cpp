@@ -1,8 +1,9 @@
 #include "core/workbook/XlsxZip.h"
 
 #include "core/workbook/ExportError.h"
+#include "core/workbook/RegularFile.h"
 
-#include <QFile>
+#include <QDir>
 
 #include <zip.h>
 
@@ -26,15 +27,14 @@ struct FileCloser {
 
 } // namespace
 
-QList<ZipEntry> readZipEntries(const QString &path)
+QList<ZipEntry> readZipEntries(const QString &path, const PackageLimits &limits)
 {
-    const QByteArray bytes = [&path] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw ExportError(QStringLiteral("无法读取文件 %1: %2").arg(path, file.errorString()));
-        return file.readAll();
-    }();
-    const QString notWorkbook = QStringLiteral("文件 %1 不是Excel工作簿(.xlsx)").arg(path);
+    return unpackZip(readRegularFile(path, limits.fileBytes), QDir::toNativeSeparators(path), limits);
+}
+
+QList<ZipEntry> unpackZip(const QByteArray &bytes, const QString &shownName, const PackageLimits &limits)
+{
+    const QString notWorkbook = QStringLiteral("文件 %1 不是Excel工作簿(.xlsx)").arg(shownName);
 
     zip_error_t error;
     zip_error_init(&error);
@@ -49,11 +49,12 @@ QList<ZipEntry> readZipEntries(const QString &path)
     }
 
     QList<ZipEntry> entries;
+    qint64 total = 0;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0)
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
             throw ExportError(notWorkbook);
         ZipEntry entry;
         entry.name = QString::fromUtf8(stat.name);
@@ -62,9 +63,28 @@ QList<ZipEntry> readZipEntries(const QString &path)
         std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
         if (!file)
             throw ExportError(notWorkbook);
-        entry.data.resize(qsizetype(stat.size));
-        const zip_int64_t got = zip_fread(file.get(), entry.data.data(), stat.size);
-        if (got < 0 || zip_uint64_t(got) != stat.size)
+        // The size in the directory is only a claim: the part is inflated
+        // piece by piece and stopped at the limits, and libzip checks the
+        // claimed size and checksum against what really came out.
+        if ((stat.valid & ZIP_STAT_SIZE) && stat.size <= zip_uint64_t(qMin<qint64>(limits.partBytes, 1 << 24)))
+            entry.data.reserve(qsizetype(stat.size));
+        char buffer[1 << 16];
+        for (;;) {
+            const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+            if (got < 0)
+                throw ExportError(notWorkbook);
+            if (got == 0)
+                break;
+            if (entry.data.size() + got > limits.partBytes)
+                throw ExportError(QStringLiteral("工作簿 %1 的部件 %2 解压后超过 %3 MB，不能打开")
+                                      .arg(shownName, entry.name, megabytesText(limits.partBytes)));
+            total += got;
+            if (total > limits.totalBytes)
+                throw ExportError(QStringLiteral("工作簿 %1 解压后超过 %2 MB，不能打开")
+                                      .arg(shownName, megabytesText(limits.totalBytes)));
+            entry.data.append(buffer, qsizetype(got));
+        }
+        if ((stat.valid & ZIP_STAT_SIZE) && zip_uint64_t(entry.data.size()) != stat.size)
             throw ExportError(notWorkbook);
         entries.append(std::move(entry));
     }

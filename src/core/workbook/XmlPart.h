@@ -37,4 +37,11 @@ inline QString attrText(const pugi::xml_node &node, const char *name)
     return QString::fromUtf8(node.attribute(name).value());
 }
 
+// An xsd:boolean attribute that is present and true ("1" or "true").
+inline bool attrIsTrue(const pugi::xml_node &node, const char *name)
+{
+    const QString value = attrText(node, name);
+    return value == QLatin1String("1") || value == QLatin1String("true");
+}
+
 } // namespace kestrova

@@ -3,6 +3,8 @@
 #include "gui/export/ColumnAutoWidth.h"
 #include "core/workbook/ExportError.h"
 #include "core/workbook/GridExport.h"
+#include "core/workbook/SheetName.h"
+#include "core/workbook/XlsxWorkbook.h"
 #include "gui/widgets/CenterInMainWindow.h"
 #include "core/common/Messenger.h"
 #include "gui/widgets/GridView.h"
@@ -12,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <tuple>
@@ -138,6 +143,12 @@ frmToExcel::frmToExcel(Messenger &messenger, QWidget *mainClientArea, QWidget *p
     m_command1 = new QPushButton(QStringLiteral("..."), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
     form->addWidget(m_command1, 0, 2);
+    m_sheetNote = new QLabel(this);
+    m_sheetNote->setObjectName(QStringLiteral("SheetNote"));
+    m_sheetNote->setStyleSheet(QStringLiteral("color: #b04000;"));
+    form->addWidget(m_sheetNote, 2, 2);
+    connect(m_text1[0], &QLineEdit::textChanged, this, &frmToExcel::noteExistingSheet);
+    connect(m_text1[2], &QLineEdit::textChanged, this, &frmToExcel::noteExistingSheet);
     connect(m_command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     m_check1 = new QCheckBox(QStringLiteral("输出时启动Microsoft Excel程序"), this);
@@ -263,10 +274,64 @@ void frmToExcel::Grid1_DblClick()
     m_grid1.setTextMatrix(1, col, QString());
 }
 
+QString frmToExcel::startFolder() const
+{
+    if (!m_startFolder.isEmpty() && QFileInfo(m_startFolder).isDir())
+        return m_startFolder;
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (QFileInfo(programFolder).isWritable())
+        return programFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QStringList frmToExcel::columnsLeftOut() const
+{
+    QStringList captions;
+    for (int c = 0; c < m_grid1.Cols(); ++c) {
+        if (m_grid1.ColWidth(c) > 0 && m_grid1.TextMatrix(1, c).isEmpty())
+            captions << m_grid1.TextMatrix(0, c);
+    }
+    return captions;
+}
+
+void frmToExcel::leaveOutColumns(const QStringList &captions)
+{
+    for (int c = 0; c < m_grid1.Cols(); ++c) {
+        if (captions.contains(m_grid1.TextMatrix(0, c)))
+            m_grid1.setTextMatrix(1, c, QString());
+    }
+}
+
+QString frmToExcel::sheetNote() const
+{
+    return m_sheetNote->text();
+}
+
+void frmToExcel::noteExistingSheet()
+{
+    const QString path = m_text1[0]->text();
+    if (path != m_sheetsPath) {
+        m_sheetsPath = path;
+        m_sheetNames.clear();
+        // Only a workbook that is there is read; one that cannot be read
+        // says so when it is written.
+        if (!path.isEmpty() && QFileInfo(path).isFile()) {
+            try {
+                m_sheetNames = XlsxWorkbook(path).sheetNames();
+            } catch (const std::exception &) {
+            }
+        }
+    }
+    const QString name = m_text1[2]->text();
+    const bool taken = std::any_of(m_sheetNames.cbegin(), m_sheetNames.cend(),
+                                   [&](const QString &sheet) { return sameSheetName(sheet, name); });
+    m_sheetNote->setText(taken ? QStringLiteral("工作簿中已有此工作表，输出时将替换它") : QString());
+}
+
 void frmToExcel::Command1_Click()
 {
     guarded([&] {
-        const QString chosen = m_chooseFile(this, QCoreApplication::applicationDirPath());
+        const QString chosen = m_chooseFile(this, startFolder());
         if (!chosen.isEmpty())
             m_text1[0]->setText(chosen);
     });
@@ -284,8 +349,10 @@ void frmToExcel::Toolbar1_ButtonClick(const QString &key)
                 m_messenger.inform(FailurePrefix + QStringLiteral("没有要输出的表格"), {}, MessageIcon::Information);
                 return;
             }
-            if (To_Execl(*m_source, m_text1[1]->text(), m_text1[2]->text()))
+            if (To_Execl(*m_source, m_text1[1]->text(), m_text1[2]->text())) {
+                Q_EMIT exported(m_text1[0]->text());
                 close();
+            }
             else
                 m_messenger.inform(FailurePrefix + m_lastError, {}, MessageIcon::Information);
         } else if (key == QStringLiteral("退出")) {

@@ -65,11 +65,28 @@ public:
     void Toolbar1_ButtonClick(const QString &key);
 
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Where the file chooser starts: this folder when it is set and exists,
+    // else the program's folder, or the user's documents folder when the
+    // program's folder cannot be written.
+    void setStartFolder(const QString &folder) { m_startFolder = folder; }
+    QString startFolder() const;
+
+    // The captions of the columns not ticked for export, and unticking by caption.
+    QStringList columnsLeftOut() const;
+    void leaveOutColumns(const QStringList &captions);
+
+    // The note beside the worksheet name: it says when the workbook chosen
+    // holds a worksheet of that name already (which the export replaces).
+    QString sheetNote() const;
     void setOpener(Opener opener) { m_open = std::move(opener); }
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
     // The description of the error that stopped the last export.
     QString lastErrorDescription() const { return m_lastError; }
+
+Q_SIGNALS:
+    // A workbook was written to `path`.
+    void exported(const QString &path);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -79,6 +96,7 @@ private:
     // executable's name.
     void reportHandlerError(int number, const QString &description);
     template <typename Body> void guarded(Body body);
+    void noteExistingSheet();
 
     Messenger &m_messenger;
     QPointer<QWidget> m_mainClientArea;
@@ -94,6 +112,10 @@ private:
     QCheckBox *m_check1 = nullptr;
     GridView *m_grid1View = nullptr;
     QStatusBar *m_statusBar1 = nullptr;
+    QLabel *m_sheetNote = nullptr;
+    QString m_startFolder;
+    QString m_sheetsPath;      // the workbook whose sheet names are known
+    QStringList m_sheetNames;
 
     FileChooser m_chooseFile;
     Opener m_open;

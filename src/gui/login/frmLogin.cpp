@@ -85,7 +85,7 @@ frmLogin::frmLogin(LoginServices services, QWidget *parent)
     List1->setSortingEnabled(false);
     place(List1, 2070, 1800, 2895, 930);
 
-    Label2 = new QLabel(ChoosePostCaption, this);
+    Label2 = new QLabel(ChoosePostCaption + QStringLiteral("（单击或按回车）"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -93,7 +93,8 @@ frmLogin::frmLogin(LoginServices services, QWidget *parent)
     QFont small = Label2->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     Label2->setFont(small);
-    place(Label2, 1200, 1800, 885, 585);
+    // As high as the list beside it: room for the hint on how to choose.
+    place(Label2, 1200, 1800, 885, 930);
 
     // The list lies over the two buttons while it is shown.
     List1->raise();
@@ -110,6 +111,9 @@ frmLogin::frmLogin(LoginServices services, QWidget *parent)
 
     connect(cmdOK, &QAbstractButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QAbstractButton::clicked, this, [this] { cmdCancel_Click(); });
+    // A single click, Enter or a double-click chooses a post.
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_DblClick(); });
+    connect(List1, &QListWidget::itemActivated, this, [this] { List1_DblClick(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
 
     Label1->setText(loginVersionText());
@@ -212,10 +216,12 @@ void frmLogin::logIn()
     const QString password = txtPassword->text();
     if (user.isEmpty()) {
         m_services.messenger.inform(UserNameEmpty, {}, MessageIcon::Information);
+        focusField(TxtUser);
         return;
     }
     if (password.isEmpty()) {
         m_services.messenger.inform(PasswordEmpty, {}, MessageIcon::Information);
+        focusField(txtPassword);
         return;
     }
     m_services.user.clearFields();
@@ -235,16 +241,19 @@ void frmLogin::logIn()
     Database &db = *m_services.connector.DbConnection();
     if (!employeeExists(db, user, password)) {
         m_services.messenger.inform(WrongUserOrPassword, {}, MessageIcon::Information);
+        focusField(txtPassword);
         return;
     }
     const QList<PostChoice> posts = currentPosts(db, user);
     if (posts.isEmpty()) {
         m_services.messenger.inform(NoPost, {}, MessageIcon::None);
+        focusField(TxtUser);
         return;
     }
 
     List1->clear();
     m_postChoices.clear();
+    m_postChosen = false;
     for (const PostChoice &post : posts) {
         List1->addItem(post.listText);
         m_postChoices.append(post);
@@ -284,8 +293,20 @@ void frmLogin::List1_DblClick()
     const int row = List1->currentRow();
     if (row < 0 || row >= m_postChoices.size() || !List1->item(row)->isSelected())
         return; // no line chosen
+    if (m_postChosen)
+        return; // the second half of a double-click: the post is taken already
+    m_postChosen = true;
     applyPostChoice(m_postChoices.at(row), m_services.user);
     m_services.showMainWindow();
+}
+
+// After a message about a field, the user corrects that field: the focus
+// goes back to it with its text selected, so that what he types next
+// replaces it instead of pressing a button.
+void frmLogin::focusField(QLineEdit *field)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 } // namespace kestrova

@@ -66,11 +66,13 @@ private:
     void logIn();
     void setPostListVisible(bool visible);
     void fitPostLines();
+    void focusField(QLineEdit *field);
 
     LoginServices m_services;
     QImage m_background;
     QList<PostChoice> m_postChoices;
     bool m_finished = false;
+    bool m_postChosen = false;
 };
 
 } // namespace kestrova

@@ -130,10 +130,19 @@ void MDIForm1::showReportWindow()
             if (QObject *standing = frame.data(); standing && qobject_cast<QMdiSubWindow *>(standing))
                 standing->deleteLater();
         });
+        // Restored from its maximised state, the frame takes this size: the
+        // window's own, within the area (without it, the frame of a window
+        // without a layout collapses to its title bar).
+        QSize restored = window->size().expandedTo(QSize(640, 480));
+        if (!m_mdiArea->size().isEmpty())
+            restored = restored.boundedTo(m_mdiArea->size());
+        sub->resize(restored);
         m_reportWindow = sub;
     }
+    // Whatever state the user left it in (restored, minimised, behind), the
+    // menu brings it back filling the area and active.
     m_reportWindow->widget()->show();
-    m_reportWindow->show();
+    m_reportWindow->showMaximized();
     m_mdiArea->setActiveSubWindow(m_reportWindow);
     m_reportWindow->raise();
 }

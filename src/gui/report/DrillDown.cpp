@@ -103,7 +103,8 @@ void DrillDown::listDocuments(const DetailAccount &account, AmountVariant varian
         m_contributions = {};
     }
 
-    const ReportPeriod period{m_window.reportYear(), m_window.reportMonth()};
+    // The period of the figures shown, whatever the boxes say now.
+    const ReportPeriod period = m_window.shownReport().period;
     const TextWidthFunction width = [this](const QString &text) { return textWidth(text); };
     detail.setTag(QString());
     QString failure;

@@ -4,11 +4,16 @@
 #include "gui/export/frmToExcel.h"
 #include "core/grid/GridModel.h"
 #include "gui/report/frmOrvanta.h"
+#include "core/session/UserMemory.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace kestrova {
 
 ReportExportHook::ReportExportHook(frmOrvanta &window, Messenger &messenger, QWidget *mainClientArea)
-    : QObject(&window), m_window(window), m_messenger(messenger), m_mainClientArea(mainClientArea)
+    : QObject(&window), m_window(window), m_messenger(messenger), m_mainClientArea(mainClientArea),
+      m_snapshot(new GridModel(this))
 {
     connect(&window, &frmOrvanta::exportReportClicked, this, [this] { exportReport(); });
     connect(&window, &frmOrvanta::exportDetailClicked, this, [this] { exportDetail(); });
@@ -39,10 +44,25 @@ void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName, con
     if (!m_export) {
         m_export = new frmToExcel(m_messenger, m_mainClientArea, &m_window);
         m_export->setAttribute(Qt::WA_DeleteOnClose);
+        m_export->setWindowModality(Qt::WindowModal);
+        connect(m_export, &frmToExcel::exported, this, [this](const QString &path) {
+            const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+            m_window.showNotice(QStringLiteral("已导出到 %1").arg(shown));
+            if (UserMemory *memory = m_window.memory()) {
+                memory->rememberExportFolder(QFileInfo(path).absolutePath());
+                memory->rememberColumnsLeftOut(m_tableName, m_export->columnsLeftOut());
+            }
+        });
     }
-    // The period is what the choices show now, not necessarily the run's.
-    m_export->setTag(exportPeriodLine(m_window.reportYear(), m_window.reportMonth()));
-    m_export->Config(grid, tableName, title);
+    m_snapshot->assign(grid);
+    m_tableName = tableName;
+    const ShownReport &shown = m_window.shownReport();
+    m_export->setTag(exportPeriodLine(shown.period.year, shown.period.month));
+    m_export->Config(*m_snapshot, tableName, title);
+    if (UserMemory *memory = m_window.memory()) {
+        m_export->setStartFolder(memory->exportFolder());
+        m_export->leaveOutColumns(memory->columnsLeftOut(tableName));
+    }
     m_export->show();
     m_export->raise();
     m_export->activateWindow();

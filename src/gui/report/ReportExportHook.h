@@ -15,6 +15,12 @@ class Messenger;
 // Connects the report window's two "导出Excel" buttons to the export window.
 // The export window is one shared instance, created on first use and kept by
 // the report window; once the user closes it the next export makes a new one.
+//
+// It works on a copy of the grid as it was when the button was pressed, under
+// the title and period of those figures, and is modal to the report window:
+// what it writes is what the user saw, whatever happens to the report after.
+// It starts in the folder of the last export, with the columns left out then,
+// and the report window's status bar says where the file went.
 class ReportExportHook : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +42,8 @@ private:
     Messenger &m_messenger;
     QPointer<QWidget> m_mainClientArea;
     QPointer<frmToExcel> m_export;
+    GridModel *m_snapshot = nullptr; // what the export window writes
+    QString m_tableName;
 };
 
 // Attaches a hook to `window` (owned by it) and returns it.

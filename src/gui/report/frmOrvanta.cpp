@@ -1,8 +1,10 @@
 #include "gui/report/frmOrvanta.h"
 
 #include "core/formula/FormulaPass.h"
+#include "core/report/GridClick.h"
 #include "core/report/StatisticsRun.h"
 #include "core/rollup/LeafReports.h"
+#include "core/session/UserMemory.h"
 #include "core/database/Database.h"
 #include "core/common/Messenger.h"
 #include "core/common/Twips.h"
@@ -11,6 +13,7 @@
 #include "core/grid/ReportGridLayout.h"
 #include "gui/report/ReportWindowArt.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
@@ -21,7 +24,9 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -32,6 +37,7 @@ namespace {
 constexpr int StatusBarHeight = 315; // twips
 constexpr int StatusPanelCount = 9;
 constexpr int RunStatePanel = 6;
+constexpr int NoticePanel = 7;
 constexpr int DetailPanelDesignWidth = 14775; // twips
 // The print buttons: a second row in the conditions panel, and three buttons
 // beside the listing's 导出Excel.
@@ -74,15 +80,19 @@ public:
     {
         m_w.m_shown = ShownReport{};
         m_w.m_heading->setText(QString());
+        m_w.placeReportTitle();
     }
     void departmentChosen(const ReportTarget &target) override
     {
         if (QTreeWidgetItem *item = m_w.nodeItem(m_nodeIndex))
             item->setBackground(0, QColor(0, 192, 192));
         m_w.m_shown = ShownReport{target.deptCode, target.deptName, m_period, QString(), ReportRunState::Running};
-        m_w.m_heading->setText(m_w.m_shown.title());
+        m_w.m_heading->setText(m_w.m_shown.heading());
+        m_w.placeReportTitle();
         m_w.m_lastRunNode = m_nodeIndex;
     }
+
+    const ReportPeriod &period() const { return m_period; }
 
 private:
     frmOrvanta &m_w;
@@ -106,16 +116,21 @@ frmOrvanta::frmOrvanta(const UserContext &user, Database &db, Messenger &messeng
     buildDetailPanel();
     buildDetailButton();
     buildStatusBar();
+    buildShortcutsAndMenus();
 
     // Load, in the designed order.
     m_statusPanels[1]->setText(m_user.EmployeeName);
     m_statusPanels[3]->setText(m_user.DeptName);
+    if (!m_user.PostName.isEmpty())
+        m_statusPanels[4]->setText(QStringLiteral("岗位：") + m_user.PostName);
     报表表格初始化(*m_reportGrid);
     明细表格初始化(*m_detailGrid);
     统计年月初始化(today);
     m_heading->setText(QString());
     部门树加载();
     layoutWindow();
+    connect(m_yearChoice, &QComboBox::currentTextChanged, this, &frmOrvanta::updatePeriodNotice);
+    connect(m_monthChoice, &QComboBox::currentTextChanged, this, &frmOrvanta::updatePeriodNotice);
 }
 
 frmOrvanta::~frmOrvanta() = default;
@@ -155,6 +170,7 @@ void frmOrvanta::buildLeftPanel()
         if (i >= 0)
             runStatisticsForNode(i + 1);
     });
+    m_departmentTree->installEventFilter(this); // Enter runs the highlighted department
 
     m_conditionsPanel = new QFrame(m_leftPanel);
     m_conditionsPanel->setObjectName(QStringLiteral("Picture1"));
@@ -209,6 +225,7 @@ void frmOrvanta::buildRightPanel()
     m_rightPanel->setGeometry(px(3900), 0, px(12660), px(9135));
 
     m_reportTitle = new QLabel(QStringLiteral("部门月度Orvanta"), m_rightPanel);
+    m_reportTitle->setObjectName(QStringLiteral("Label1_0"));
     m_reportTitle->setFont(designFont(QStringLiteral("微软雅黑"), 12, true));
     m_reportTitle->setAlignment(Qt::AlignCenter);
     m_reportTitle->setGeometry(px(6015), px(90), qMax(px(2160), m_reportTitle->sizeHint().width()), px(330));
@@ -222,6 +239,11 @@ void frmOrvanta::buildRightPanel()
     m_reportView->setModel(m_reportGrid);
     m_reportView->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_reportView->setGeometry(px(30), px(600), px(12165), px(6210));
+    // On a narrow screen the text columns give up width first, so that the
+    // budget and the ratio stay in sight.
+    m_reportView->setShrinkableColumns({{ReportColumn::AccountCode, 1200},
+                                        {ReportColumn::AccountName, 2000},
+                                        {ReportColumn::Remark, 1500}});
     connect(m_reportView, &GridView::cellClicked, this, &frmOrvanta::reportGridClicked);
 
     m_rollupGaps = new QLabel(m_rightPanel);
@@ -319,13 +341,17 @@ void frmOrvanta::buildStatusBar()
     auto *layout = new QHBoxLayout(m_statusBar);
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(2);
+    // The status bar never pushes the window wider: long texts are cut and
+    // carry their whole text as a tip.
     const QStringList fixed{QStringLiteral("操作员"), QString(), QStringLiteral("部门"), QString(),
                             QStringLiteral("岗位"), QString(), QString(), QString(), QString()};
     for (int i = 0; i < StatusPanelCount; ++i) {
         auto *panel = new QLabel(fixed.at(i), m_statusBar);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        layout->addWidget(panel, i == RunStatePanel - 1 ? 3 : (i == 6 ? 2 : 0));
+        if (i == RunStatePanel - 1 || i == NoticePanel - 1)
+            panel->setMinimumWidth(1);
+        layout->addWidget(panel, i == RunStatePanel - 1 ? 2 : (i == NoticePanel - 1 ? 4 : 0));
         m_statusPanels.append(panel);
     }
     m_clock = new QTimer(this);
@@ -348,6 +374,10 @@ void frmOrvanta::统计年月初始化(QDate today)
     // A year outside the list falls back to the nearest listed year.
     const int year = qBound(2000, today.year(), 2079);
     m_yearChoice->setCurrentText(QString::number(year));
+    // A dozen years at a time around the one chosen, not eighty down the
+    // whole screen (the style would otherwise ignore the count).
+    m_yearChoice->setMaxVisibleItems(12);
+    m_yearChoice->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     for (int month = 1; month <= 12; ++month)
         m_monthChoice->addItem(QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
     m_monthChoice->setCurrentText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
@@ -432,56 +462,76 @@ void frmOrvanta::runStatisticsForNode(int index)
 {
     if (index < 1 || index > m_nodes.size())
         return;
-    const DeptNode &node = m_nodes.at(index - 1);
-    if (node.hasChildren) {
-        runRollupForNode(index);
-        return;
-    }
-    // The run rebuilds the report under the button and the listing.
+    // The run rebuilds the report under the button, and a listing of the
+    // report before has no place beside the new one.
     withdrawDetailButton();
+    closeDetailPanel();
+    m_detailGrid->setRows(1);
+    if (m_nodes.at(index - 1).hasChildren)
+        runRollupForNode(index);
+    else
+        runLeafReport(index);
+}
+
+void frmOrvanta::runLeafReport(int index)
+{
+    const DeptNode &node = m_nodes.at(index - 1);
     WaitCursor wait(this);
     const ReportPeriod period{reportYear(), reportMonth()};
+    // However this run ends, no figure of the report before stays under the
+    // new heading: it starts from the header alone.
+    m_reportGrid->setRows(1);
+    showNotice(QString());
+    m_periodNoticeShown = false;
     ReportWindowObserver observer(*this, index, period);
     const RunResult result = runStatistics(m_db, *m_reportGrid, m_messenger,
-                                           ReportTarget{node.code, node.name, node.hasChildren}, period, observer);
+                                           ReportTarget{node.code, node.name, node.hasChildren}, period, observer,
+                                           RunOptions{m_statementPath, nullptr});
     if (m_shown.hasDepartment()) {
         m_shown.plan = result.planNumber;
         m_shown.state = runStateOf(result.outcome);
     }
-    // A run that stopped before the grid (no approved plan) leaves the grid,
-    // and so the roll-up behind it, as they were.
-    if (result.outcome == RunOutcome::Completed || result.outcome == RunOutcome::Failed) {
-        m_rollup.reset();
-        showRollupGaps(QString());
-    }
+    // The grid started from its header: no roll-up stands behind it now.
+    m_rollup.reset();
+    showRollupGaps(QString());
+    if (m_memory)
+        m_memory->rememberReport(period.year, period.month, node.code);
+    updatePeriodNotice();
 }
 
+// A department with sub-departments shows its roll-up: each leaf below is
+// computed as a click on it would compute it (the status bar names the one
+// under way), and the figures are their sums.
 void frmOrvanta::runRollupForNode(int index)
 {
     const DeptNode &node = m_nodes.at(index - 1);
-    withdrawDetailButton();
     WaitCursor wait(this);
     const ReportPeriod period{reportYear(), reportMonth()};
+    m_reportGrid->setRows(1);
+    showNotice(QString());
+    m_periodNoticeShown = false;
     ReportWindowObserver observer(*this, index, period);
     observer.statusText(statisticsRunningText());
     observer.resetNodeColours();
     observer.departmentChosen(ReportTarget{node.code, node.name, true});
 
-    // Each department below is computed as a click on it would compute it;
-    // the status bar names the one under way.
-    StatisticsLeafReports reports(m_db, period);
+    StatisticsLeafReports reports(m_db, period, RunOptions{m_statementPath, nullptr});
     reports.setProgress([&observer](const QString &code, const QString &name) {
         observer.statusText(statisticsRunningText() + QLatin1Char(' ') + code + QLatin1Char(' ') + name);
     });
     auto result = std::make_unique<RollupResult>(rollupOfNode(m_nodes, index - 1, reports, *m_reportGrid));
-    m_shown.rollupDepartments = result->summary.summed;
-    m_shown.state = result->outcome == RollupOutcome::Completed ? ReportRunState::Completed : ReportRunState::Stopped;
-    m_heading->setText(m_shown.title());
-    showRollupGaps(rollupGapsLine(result->summary.gaps));
     const bool summed = result->outcome == RollupOutcome::Completed;
+    m_shown.rollupDepartments = result->summary.summed;
+    m_shown.state = summed ? ReportRunState::Completed : ReportRunState::Stopped;
+    m_heading->setText(m_shown.heading());
+    placeReportTitle();
+    showRollupGaps(rollupGapsLine(result->summary.gaps));
     const QString message = result->message;
     m_rollup = std::move(result);
     observer.statusText(summed ? statisticsDoneText() : QString());
+    if (m_memory)
+        m_memory->rememberReport(period.year, period.month, node.code);
+    updatePeriodNotice();
     if (!summed)
         m_messenger.inform(message, QString(), MessageIcon::None);
 }
@@ -493,13 +543,108 @@ void frmOrvanta::showRollupGaps(const QString &line)
     layoutWindow();
 }
 
+int frmOrvanta::highlightedNode() const
+{
+    QTreeWidgetItem *item = m_departmentTree->currentItem();
+    if (!item || !item->isSelected())
+        return 0;
+    return int(m_nodeItems.indexOf(item)) + 1;
+}
+
 void frmOrvanta::reportStatistics()
 {
+    if (const int node = highlightedNode(); node > 0) {
+        runStatisticsForNode(node);
+        return;
+    }
     if (!m_shown.hasDepartment()) {
         m_messenger.inform(QStringLiteral("请选择报表统计部门！"), QStringLiteral("系统提示"), MessageIcon::Information);
         return;
     }
     runStatisticsForNode(m_lastRunNode);
+}
+
+void frmOrvanta::showNotice(const QString &text)
+{
+    QLabel *panel = m_statusPanels.at(NoticePanel - 1);
+    panel->setText(text);
+    panel->setToolTip(text);
+}
+
+// The figures keep the period they were computed for; when the boxes name
+// another, the status bar says so until the boxes and the figures agree.
+void frmOrvanta::updatePeriodNotice()
+{
+    const bool figures = m_shown.hasDepartment() && m_reportGrid->Rows() > 1;
+    const ReportPeriod chosen{reportYear(), reportMonth()};
+    if (figures && chosen.yearMonth() != m_shown.period.yearMonth()) {
+        showNotice(QStringLiteral("表中是%1的数字，不是所选的%2年%3月；按【报表统计】重新统计。")
+                       .arg(m_shown.periodText(), chosen.year, chosen.month));
+        m_periodNoticeShown = true;
+    } else if (m_periodNoticeShown) {
+        showNotice(QString());
+        m_periodNoticeShown = false;
+    }
+}
+
+void frmOrvanta::rememberWith(std::shared_ptr<UserMemory> memory)
+{
+    m_memory = std::move(memory);
+    applyMemory();
+}
+
+// The year, month and department of the last run are chosen again (the
+// department highlighted, not run: 报表统计 or Enter runs it), and the
+// widths the user dragged come back.
+void frmOrvanta::applyMemory()
+{
+    if (!m_memory)
+        return;
+    if (const QString year = m_memory->reportYear(); m_yearChoice->findText(year) >= 0)
+        m_yearChoice->setCurrentText(year);
+    if (const QString month = m_memory->reportMonth(); m_monthChoice->findText(month) >= 0)
+        m_monthChoice->setCurrentText(month);
+    if (const int i = findDeptNode(m_nodes, m_memory->reportDepartment()); i >= 0) {
+        QTreeWidgetItem *item = m_nodeItems.at(i);
+        m_departmentTree->setCurrentItem(item);
+        m_departmentTree->scrollToItem(item);
+    }
+    m_reportView->setDraggedWidths(m_memory->columnWidths(QStringLiteral("report")));
+    m_detailView->setDraggedWidths(m_memory->columnWidths(QStringLiteral("detail")));
+}
+
+void frmOrvanta::buildShortcutsAndMenus()
+{
+    // Esc closes the detail panel wherever the focus is in the window.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &frmOrvanta::closeDetailPanel);
+
+    const auto addAction = [](GridView *view, const QString &text, const QKeySequence &keys, auto slot) {
+        auto *action = new QAction(text, view);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        QObject::connect(action, &QAction::triggered, view, slot);
+        view->addAction(action);
+        return action;
+    };
+    for (GridView *view : {m_reportView, m_detailView}) {
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        addAction(view, QStringLiteral("复制"), QKeySequence::Copy, [view] { view->copySelection(); });
+        addAction(view, QStringLiteral("全选"), QKeySequence::SelectAll, [view] { view->selectAllCells(); });
+    }
+    addAction(m_reportView, QStringLiteral("全部展开"), QKeySequence(), [this] { expandAllFormulaRows(*m_reportGrid); });
+    addAction(m_reportView, QStringLiteral("全部折叠"), QKeySequence(),
+              [this] { collapseAllFormulaRows(*m_reportGrid); });
+
+    connect(m_reportView, &GridView::columnWidthDragged, this, [this](int col, int twips) {
+        if (m_memory)
+            m_memory->rememberColumnWidth(QStringLiteral("report"), col, twips);
+    });
+    connect(m_detailView, &GridView::columnWidthDragged, this, [this](int col, int twips) {
+        if (m_memory)
+            m_memory->rememberColumnWidth(QStringLiteral("detail"), col, twips);
+    });
 }
 
 void frmOrvanta::offerDetailButton(int row, int col)
@@ -531,7 +676,7 @@ void frmOrvanta::pressDetailButton()
 
 void frmOrvanta::openDetailPanel(const QString &title)
 {
-    m_detailPanel->setGeometry(QRect(m_rightPanel->pos(), m_rightPanel->size()));
+    placeDetailPanel();
     m_detailTitle->setText(title);
     m_detailGrid->setRows(1);
     m_detailPanel->show();
@@ -543,9 +688,38 @@ void frmOrvanta::closeDetailPanel()
     m_detailPanel->hide();
 }
 
+// Exactly over the right panel: inside the window at any size.
+void frmOrvanta::placeDetailPanel()
+{
+    m_detailPanel->setGeometry(QRect(m_rightPanel->pos(), m_rightPanel->size()));
+}
+
 void frmOrvanta::setDetailFormulaLine(const QString &text)
 {
     m_detailFormulaLine->setText(text);
+}
+
+void frmOrvanta::addReportCommand(const QString &designName, const QString &caption, std::function<void()> action)
+{
+    // Three to a row at the designed places of 报表统计, 导出Excel and 退出,
+    // each row under every button the panel holds already.
+    const int column = m_extraCommands % 3;
+    ++m_extraCommands;
+    if (column == 0) {
+        int bottom = 0;
+        const auto buttons = m_conditionsPanel->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+        for (const QPushButton *b : buttons)
+            bottom = qMax(bottom, b->geometry().bottom() + 1);
+        m_extraCommandTop = bottom + px(45);
+        m_conditionsPanel->resize(m_conditionsPanel->width(), m_extraCommandTop + px(345) + px(150));
+        layoutLeftPanel();
+    }
+    auto *button = new QPushButton(caption, m_conditionsPanel);
+    button->setObjectName(designName);
+    button->setGeometry(px(column == 0 ? 90 : (column == 1 ? 1230 : 2460)), m_extraCommandTop,
+                        px(column == 0 ? 1065 : 1215), px(345));
+    button->show();
+    connect(button, &QPushButton::clicked, this, std::move(action));
 }
 
 void frmOrvanta::closeWindow()
@@ -579,7 +753,7 @@ void frmOrvanta::layoutWindow()
         m_rightPanel->resize(m_rightPanel->width(), h);
     if (const int w = width() - m_leftPanel->width(); w >= 0)
         m_rightPanel->resize(w, m_rightPanel->height());
-    m_reportTitle->move((m_rightPanel->width() - m_reportTitle->width()) / 2, m_reportTitle->y());
+    placeReportTitle();
     if (const int w = m_rightPanel->width() - m_reportView->x() - px(60); w >= 0)
         m_reportView->resize(w, m_reportView->height());
     // A roll-up's line of departments left out takes the foot of the panel.
@@ -591,6 +765,21 @@ void frmOrvanta::layoutWindow()
     m_rollupGaps->setGeometry(m_reportView->x(), m_reportView->y() + m_reportView->height() + px(30),
                               m_reportView->width(), qMax(0, gapsHeight - px(60)));
     layoutLeftPanel();
+    // The detail panel follows the window, so that its close icon and its
+    // export button never end up outside.
+    if (m_detailPanel->isVisible())
+        placeDetailPanel();
+}
+
+// The title stays centred over the grid, but never over the heading: on a
+// narrow screen the heading, now longer by its period, would run under it.
+void frmOrvanta::placeReportTitle()
+{
+    const int centred = (m_rightPanel->width() - m_reportTitle->width()) / 2;
+    const int headingEnd = m_heading->text().isEmpty()
+        ? 0
+        : m_heading->x() + m_heading->fontMetrics().horizontalAdvance(m_heading->text()) + px(300);
+    m_reportTitle->move(qMax(centred, headingEnd), m_reportTitle->y());
 }
 
 void frmOrvanta::layoutLeftPanel()
@@ -642,8 +831,8 @@ void frmOrvanta::layoutDetailPanel()
     m_detailView->resize(width - px(100), m_detailPanel->height() - m_detailView->y() - px(90));
 }
 
-// Any mouse button on the panel takes it; it follows the pointer without
-// limit, also out of the window, until the button is released.
+// Any mouse button on the panel takes it; it follows the pointer, within the
+// window, until the button is released.
 bool frmOrvanta::dragDetailPanel(QEvent::Type type, const QMouseEvent &mouse)
 {
     const double x = tw(qRound(mouse.position().x()));
@@ -653,8 +842,13 @@ bool frmOrvanta::dragDetailPanel(QEvent::Type type, const QMouseEvent &mouse)
         m_panelDrag = PanelDrag{true, int(x), int(y)};
         return true;
     case QEvent::MouseMove:
-        if (m_panelDrag.active)
-            m_detailPanel->move(m_detailPanel->x() + px(x - m_panelDrag.x), m_detailPanel->y() + px(y - m_panelDrag.y));
+        if (m_panelDrag.active) {
+            // Within the window: a panel dragged out of it could no longer be closed.
+            const int left = qBound(0, m_detailPanel->x() + px(x - m_panelDrag.x), qMax(0, width() - m_detailPanel->width()));
+            const int top = qBound(0, m_detailPanel->y() + px(y - m_panelDrag.y),
+                                   qMax(0, height() - m_detailPanel->height()));
+            m_detailPanel->move(left, top);
+        }
         return true;
     case QEvent::MouseButtonRelease:
         m_panelDrag.active = false;
@@ -671,6 +865,12 @@ bool frmOrvanta::eventFilter(QObject *watched, QEvent *event)
         layoutLeftPanel();
     } else if (watched == m_detailPanel && type == QEvent::Resize) {
         layoutDetailPanel();
+    } else if (watched == m_departmentTree && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && highlightedNode() > 0) {
+            runStatisticsForNode(highlightedNode());
+            return true;
+        }
     } else if (watched == m_detailCloseIcon && type == QEvent::MouseButtonPress) {
         closeDetailPanel();
         return true;

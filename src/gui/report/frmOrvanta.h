@@ -4,6 +4,7 @@
 #include "core/report/DeptTree.h"
 #include "core/report/ShownReport.h"
 #include "core/rollup/RollupRun.h"
+#include "core/report/StatementPath.h"
 
 #include <QDate>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -29,6 +31,7 @@ class Database;
 class GridModel;
 class GridView;
 class Messenger;
+class UserMemory;
 
 // The report window "月度Orvanta": department tree and conditions on the left,
 // the report grid on the right, a floating detail panel and a status bar.
@@ -45,6 +48,11 @@ public:
                QDate today = QDate::currentDate());
     ~frmOrvanta() override;
 
+    // How the statistics run reads its documents (support staff may choose
+    // the statements as written in the settings).
+    void setStatementPath(StatementPath path) { m_statementPath = path; }
+    StatementPath statementPath() const { return m_statementPath; }
+
     // What the two grids show.
     GridModel &reportGrid() { return *m_reportGrid; }
     GridModel &detailGrid() { return *m_detailGrid; }
@@ -58,10 +66,19 @@ public:
     // The period now chosen in 报表年度 and 报表月份 (texts "2026", "03").
     QString reportYear() const;
     QString reportMonth() const;
-    // The heading over the report grid (Label2).
+    // The heading over the report grid (Label2): department and period of the figures.
     QString headingText() const;
-    // Text of status panel n (1..9).
+    // Text of status panel n (1..9).  Panel 7 carries notices: a period
+    // chosen that the figures are not of, a department with sub-departments,
+    // where an export went.
     QString statusText(int panel) const;
+    void showNotice(const QString &text);
+
+    // Where the window remembers the user's year, month, department and
+    // dragged column widths (and the export its folder and columns); none:
+    // nothing is remembered.  Applies what was remembered at once.
+    void rememberWith(std::shared_ptr<UserMemory> memory);
+    UserMemory *memory() const { return m_memory.get(); }
 
     Database &database() { return m_db; }
     Messenger &messenger() { return m_messenger; }
@@ -73,7 +90,8 @@ public:
     // Runs the statistics for the tree node of that index (1-based).
     // A department with sub-departments gets its roll-up.
     void runStatisticsForNode(int index);
-    // "报表统计": re-runs the department of the last run with the year and month now chosen.
+    // "报表统计": runs the department highlighted in the tree (else the one
+    // of the last run) with the year and month now chosen.
     void reportStatistics();
 
     // The detail button, laid over cell (row, col) of the report grid; when
@@ -87,6 +105,12 @@ public:
     void closeDetailPanel();
     // The line above the listing that says how its total is made.
     void setDetailFormulaLine(const QString &text);
+
+    // Another command beside 报表统计, 导出Excel and 退出 (printing, ...):
+    // a button under them in the conditions panel, three to a row, found by
+    // `designName` like the others; the panel grows and the tree gives up
+    // the room.
+    void addReportCommand(const QString &designName, const QString &caption, std::function<void()> action);
 
 Q_SIGNALS:
     void reportGridClicked(int row, int col);
@@ -116,13 +140,20 @@ private:
     void buildDetailPanel();
     void buildDetailButton();
     void buildStatusBar();
+    void buildShortcutsAndMenus();
     void 统计年月初始化(QDate today);
     void 部门树加载();
     void runRollupForNode(int index);
     void showRollupGaps(const QString &line);
     void layoutWindow();
     void layoutLeftPanel();
+    void placeReportTitle();
     void layoutDetailPanel();
+    void placeDetailPanel();
+    void runLeafReport(int index);
+    void updatePeriodNotice();
+    void applyMemory();
+    int highlightedNode() const;
     bool dragDetailPanel(QEvent::Type type, const QMouseEvent &mouse);
     void pressDetailButton();
     void updateClock();
@@ -134,6 +165,7 @@ private:
     const UserContext m_user;
     Database &m_db;
     Messenger &m_messenger;
+    StatementPath m_statementPath = StatementPath::SetBased;
 
     GridModel *m_reportGrid = nullptr;
     GridModel *m_detailGrid = nullptr;
@@ -148,6 +180,8 @@ private:
     QPushButton *m_statisticsButton = nullptr;
     QPushButton *m_exportReportButton = nullptr;
     QPushButton *m_exitButton = nullptr;
+    int m_extraCommands = 0;
+    int m_extraCommandTop = 0; // pixels: the row the last added command stands in
 
     // Right panel (Picture3): title, heading and the report grid.
     QWidget *m_rightPanel = nullptr;
@@ -180,6 +214,8 @@ private:
     int m_lastRunNode = 0; // 1-based tree node of the last run, 0 before any
     ShownReport m_shown;
     std::unique_ptr<RollupResult> m_rollup;
+    std::shared_ptr<UserMemory> m_memory;
+    bool m_periodNoticeShown = false;
 
     // Dragging the detail panel: where the button went down, in twips of the panel.
     struct PanelDrag {

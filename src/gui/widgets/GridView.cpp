@@ -3,7 +3,10 @@
 #include "core/common/Twips.h"
 #include "core/grid/GridModel.h"
 
+#include "core/grid/GridSelection.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -95,6 +98,7 @@ GridView::GridView(QWidget *parent) : QAbstractScrollArea(parent)
     f.setFamilies({f.family(), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Zen Hei")});
     setFont(f);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true); // the resize pointer over a header edge
 }
 
 void GridView::setModel(GridModel *model)
@@ -169,9 +173,60 @@ void GridView::rebuildGeometry()
     m_rowTop.resize(std::size_t(m_rows) + 1);
     for (int r = 0; r < m_rows; ++r)
         m_rowTop[std::size_t(r) + 1] = m_rowTop[std::size_t(r)] + twipsToPixels(m_model->RowHeight(r), dpiY);
+    fitColumns();
     m_colLeft.resize(std::size_t(m_cols) + 1);
     for (int c = 0; c < m_cols; ++c)
-        m_colLeft[std::size_t(c) + 1] = m_colLeft[std::size_t(c)] + twipsToPixels(m_model->ColWidth(c), dpiX);
+        m_colLeft[std::size_t(c) + 1] = m_colLeft[std::size_t(c)] + twipsToPixels(m_shownWidths.at(c), dpiX);
+}
+
+void GridView::fitColumns()
+{
+    QVector<int> widths(m_cols);
+    QVector<ShrinkableColumn> shrinkable;
+    for (int c = 0; c < m_cols; ++c)
+        widths[c] = m_dragged.value(c, m_model->ColWidth(c));
+    for (const ShrinkableColumn &s : std::as_const(m_shrinkable)) {
+        if (!m_dragged.contains(s.column))
+            shrinkable.append(s);
+    }
+    // The room for columns whether or not the vertical scroll bar shows, so
+    // that a fit never makes the bar come and go.
+    const int room = width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
+    m_shownWidths = shrinkable.isEmpty() ? widths
+                                         : fittedColumnWidths(widths, qRound(pixelsToTwips(room, logicalDpiX())), shrinkable);
+}
+
+void GridView::setDraggedWidths(const QMap<int, int> &widths)
+{
+    m_dragged = widths;
+    onLayoutChanged();
+}
+
+void GridView::setShrinkableColumns(const QVector<ShrinkableColumn> &columns)
+{
+    m_shrinkable = columns;
+    onLayoutChanged();
+}
+
+int GridView::shownColumnWidth(int col) const
+{
+    return col >= 0 && col < m_shownWidths.size() ? m_shownWidths.at(col) : 0;
+}
+
+void GridView::copySelection() const
+{
+    if (m_model)
+        QGuiApplication::clipboard()->setText(selectedCellsText(*m_model));
+}
+
+void GridView::selectAllCells()
+{
+    if (!m_model || m_rows <= m_fixedRows || m_cols <= m_fixedCols)
+        return;
+    m_model->setRow(m_fixedRows);
+    m_model->setCol(m_fixedCols);
+    m_model->setRowSel(m_rows - 1);
+    m_model->setColSel(m_cols - 1);
 }
 
 int GridView::fixedHeight() const
@@ -454,6 +509,8 @@ void GridView::paintEvent(QPaintEvent *event)
 void GridView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (!m_shrinkable.isEmpty())
+        rebuildGeometry();
     updateScrollBars();
 }
 
@@ -491,6 +548,33 @@ bool GridView::selectAt(const QPoint &viewportPos)
     return true;
 }
 
+int GridView::columnEdgeAt(const QPoint &viewportPos) const
+{
+    if (!m_model || viewportPos.y() < 0 || viewportPos.y() >= fixedHeight())
+        return -1;
+    constexpr int grip = 3; // pixels either side of the edge
+    for (int c = m_cols - 1; c >= 0; --c) {
+        if (colX(c + 1) == colX(c))
+            continue; // a hidden column has no edge of its own
+        const int edge = viewX(c) + colX(c + 1) - colX(c);
+        if (c >= m_fixedCols && edge <= fixedWidth())
+            continue; // scrolled under the fixed columns
+        if (qAbs(viewportPos.x() - edge) <= grip)
+            return c;
+    }
+    return -1;
+}
+
+void GridView::extendSelectionTo(int row, int col)
+{
+    if (row < m_fixedRows || row >= m_rows || col < m_fixedCols || col >= m_cols)
+        return;
+    if (row != m_model->RowSel())
+        m_model->setRowSel(row);
+    if (col != m_model->ColSel())
+        m_model->setColSel(col);
+}
+
 void GridView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -498,8 +582,43 @@ void GridView::mousePressEvent(QMouseEvent *event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    if (selectAt(event->position().toPoint()))
+    const QPoint pos = event->position().toPoint();
+    if (const int col = columnEdgeAt(pos); col >= 0) {
+        m_resizingCol = col;
+        m_resizeStartX = pos.x();
+        m_resizeStartWidth = colX(col + 1) - colX(col);
+        return;
+    }
+    if (m_model && (event->modifiers() & Qt::ShiftModifier) && m_model->Row() >= m_fixedRows) {
+        extendSelectionTo(rowAtViewY(pos.y()), colAtViewX(pos.x()));
+        return;
+    }
+    if (selectAt(pos)) {
+        m_selecting = m_model->Row() >= m_fixedRows;
         Q_EMIT cellClicked(m_model->Row(), m_model->Col());
+    }
+}
+
+void GridView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_resizingCol >= 0) {
+        const int pixels = std::max(8, m_resizeStartWidth + pos.x() - m_resizeStartX);
+        m_dragged[m_resizingCol] = qRound(pixelsToTwips(pixels, logicalDpiX()));
+        onLayoutChanged();
+        return;
+    }
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        extendSelectionTo(rowAtViewY(pos.y()), colAtViewX(pos.x()));
+        return;
+    }
+    if (event->buttons() == Qt::NoButton) {
+        if (columnEdgeAt(pos) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -508,12 +627,21 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event)
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
+    if (columnEdgeAt(event->position().toPoint()) >= 0)
+        return;
     if (selectAt(event->position().toPoint()))
         Q_EMIT cellDoubleClicked(m_model->Row(), m_model->Col());
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && m_resizingCol >= 0) {
+        const int col = m_resizingCol;
+        m_resizingCol = -1;
+        Q_EMIT columnWidthDragged(col, m_dragged.value(col));
+    }
+    if (event->button() == Qt::LeftButton)
+        m_selecting = false;
     event->setAccepted(event->button() == Qt::LeftButton);
 }
 
@@ -523,8 +651,18 @@ void GridView::keyPressEvent(QKeyEvent *event)
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    int row = std::max(m_model->Row(), m_fixedRows);
-    int col = std::max(m_model->Col(), m_fixedCols);
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAllCells();
+        return;
+    }
+    // Shift moves the far end of the selection, the current cell stays.
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    int row = std::max(extend ? m_model->RowSel() : m_model->Row(), m_fixedRows);
+    int col = std::max(extend ? m_model->ColSel() : m_model->Col(), m_fixedCols);
     const auto shownRow = [this](int r, int step) {
         while (r >= m_fixedRows && r < m_rows && rowY(r + 1) == rowY(r))
             r += step;
@@ -548,8 +686,12 @@ void GridView::keyPressEvent(QKeyEvent *event)
     }
     if (target >= m_fixedRows && target < m_rows)
         row = target;
-    m_model->setRow(row);
-    m_model->setCol(col);
+    if (extend) {
+        extendSelectionTo(row, col);
+    } else {
+        m_model->setRow(row);
+        m_model->setCol(col);
+    }
     ensureCellVisible(row, col);
 }
 

@@ -1,3 +1,4 @@
+#include "OdbcStringReader.h"
 #include "SqliteFixture.h"
 
 #include "core/database/Connection.h"
@@ -142,14 +143,38 @@ void ConnectionTest::settingsStringSurvivesAwkwardValues_data()
     QTest::newRow("double quote") << u"say \"hi\""_qs << u"PWD=say \"hi\";"_qs;
     QTest::newRow("both quotes and semicolon") << u"a'b\";c"_qs << u"PWD={a'b\";c};"_qs;
     QTest::newRow("leading blank") << u" pw"_qs << u"PWD={ pw};"_qs;
+    QTest::newRow("trailing blank") << u"pw "_qs << u"PWD={pw };"_qs;
+    QTest::newRow("blanks at both ends") << u"  pw  "_qs << u"PWD={  pw  };"_qs;
+    QTest::newRow("leading equals sign") << u"=secret"_qs << u"PWD={=secret};"_qs;
+    QTest::newRow("two leading equals signs") << u"==x"_qs << u"PWD={==x};"_qs;
+    QTest::newRow("equals sign inside") << u"a=b"_qs << u"PWD={a=b};"_qs;
+    QTest::newRow("only an equals sign") << u"="_qs << u"PWD={=};"_qs;
+    QTest::newRow("braces") << u"{x}"_qs << u"PWD={{x}};"_qs;
+    QTest::newRow("closing brace at the end") << u"x}"_qs << u"PWD={x}};"_qs;
+    QTest::newRow("opening brace") << u"{"_qs << u"PWD={{};"_qs;
+    QTest::newRow("equals sign and quotes") << u"='\""_qs << u"PWD={='\"};"_qs;
 }
 
 // The settings-built string goes through the same parser as any other: the
-// password must come out whole and nothing may leak into other keywords.
+// password must come out whole and nothing may leak into other keywords, in
+// the OLE DB form and again in the ODBC form the driver reads.  The same
+// value as a login name comes through as well.
 void ConnectionTest::settingsStringSurvivesAwkwardValues()
 {
     QFETCH(QString, password);
     QFETCH(QString, pwdInOdbc);
+    {
+        const QString asUser = Connector::connectionStringFromSettings({u"db01"_qs, password, password, u"库"_qs});
+        const auto parts = parseOleDbConnectionString(asUser);
+        QCOMPARE(connectionStringValue(parts, {u"User ID"_qs}), password);
+        QCOMPARE(connectionStringValue(parts, {u"Password"_qs}), password);
+        QCOMPARE(connectionStringValue(parts, {u"Persist Security Info"_qs}), u"False"_qs);
+        const QString odbc = odbcConnectionStringFromOleDb(asUser, u"{FreeTDS}"_qs);
+        QCOMPARE(odbcreader::value(odbc, u"UID"_qs), password);
+        QCOMPARE(odbcreader::value(odbc, u"PWD"_qs), password);
+        QCOMPARE(odbcreader::value(odbc, u"SERVER"_qs), u"db01"_qs);
+        QCOMPARE(odbcreader::value(odbc, u"DATABASE"_qs), u"库"_qs);
+    }
     const QString oleDb =
         Connector::connectionStringFromSettings({u"srv\\INST"_qs, u"u;x"_qs, password, u"库'名"_qs});
     const auto parts = parseOleDbConnectionString(oleDb);
@@ -169,7 +194,13 @@ void ConnectionTest::embeddedDatabaseIsReadOnly()
     auto rs = db->open(u"select 姓名 from 员工档案 where 工号 = N'E01'"_qs);
     QVERIFY(!rs->eof());
     QCOMPARE(rs->text(u"姓名"_qs), u"张三"_qs);
-    QVERIFY_THROWS_EXCEPTION(DbError, db->open(u"insert into 员工档案 values ('E03', 'x', '王五')"_qs));
+    // Refused by SQLite itself, and said in the program's words.
+    try {
+        db->open(u"insert into 员工档案 values ('E03', 'x', '王五')"_qs);
+        QFAIL("the insert went through");
+    } catch (const DbError &e) {
+        QCOMPARE(e.description(), u"数据库以只读方式打开，不能写入"_qs);
+    }
     QVERIFY_THROWS_EXCEPTION(DbError, db->open(u"delete from 员工档案"_qs));
     QVERIFY_THROWS_EXCEPTION(DbError, db->open(u"create table x(a)"_qs));
     auto count = db->open(u"select count(*) as n from 员工档案"_qs);

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void rejectedStatementRaisesDbError();
     void nestedStatementsWhileWalkingAResult();
     void sqliteBehindOdbcGetsTheRewriting();
+    void aStatementRunRolledBackKeepsNothing();
 
 private:
     QString connectionString() const { return sqliteOdbcConnectionString(m_path); }
@@ -124,6 +125,22 @@ void OdbcTest::sqliteBehindOdbcGetsTheRewriting()
     QCOMPARE(rs->text(u"ym"_qs), u"202403"_qs);
     QCOMPARE(rs->number(u"l"_qs), 2.0);
     QCOMPARE(rs->text(u"s"_qs), u"a b"_qs);
+}
+
+// What a statement run rolled back did is gone again afterwards (the SQLite
+// driver ignores the read-only hint, so the insert itself succeeds); the
+// connection then reads as before.
+void OdbcTest::aStatementRunRolledBackKeepsNothing()
+{
+    const QString path = m_dir.filePath(u"rollback.sqlite"_qs);
+    QVERIFY(writeSqliteFile(path, {u"create table t(a integer)"_qs, u"insert into t values (1)"_qs}));
+    OdbcDatabase db(sqliteOdbcConnectionString(path));
+    db.openRolledBack(u"insert into t values (2)"_qs);
+    QVERIFY_THROWS_EXCEPTION(DbError, db.openRolledBack(u"insert into nowhere values (2)"_qs));
+    auto rs = db.open(u"select count(*) as n from t"_qs);
+    QCOMPARE(rs->number(u"n"_qs), 1.0);
+    auto again = db.openRolledBack(u"select a from t"_qs);
+    QCOMPARE(again->number(u"a"_qs), 1.0);
 }
 
 QTEST_GUILESS_MAIN(OdbcTest)

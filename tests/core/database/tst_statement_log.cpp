@@ -20,6 +20,7 @@ private Q_SLOTS:
     void oneLinePerStatement();
     void failuresAreLoggedAndStillRaised();
     void environmentSwitchesItOn();
+    void aRolledBackStatementStaysRolledBack();
 
 private:
     QStringList lines() const;
@@ -113,6 +114,21 @@ void StatementLogTest::environmentSwitchesItOn()
     QCOMPARE(written.size(), 2);
     QVERIFY(written.at(0).endsWith(u"select 1 as one"_qs));
     QVERIFY(written.at(1).endsWith(u"select 2 as two"_qs));
+}
+
+// Behind the log a typed statement still runs rolled back (here on a driver
+// that lets it write), and is logged like any other.
+void StatementLogTest::aRolledBackStatementStaysRolledBack()
+{
+    QFile::remove(m_log);
+    const QString path = m_dir.filePath(u"rollback.sqlite"_qs);
+    QVERIFY(writeSqliteFile(path, {u"create table t(a integer)"_qs}));
+    StatementLog db(openDatabase(sqliteOdbcConnectionString(path)), m_log);
+    db.openRolledBack(u"insert into t values (1)"_qs);
+    QCOMPARE(db.open(u"select count(*) as n from t"_qs)->number(u"n"_qs), 0.0);
+    const QStringList written = lines();
+    QCOMPARE(written.size(), 2);
+    QVERIFY2(written.first().endsWith(u"insert into t values (1)"_qs), qPrintable(written.first()));
 }
 
 QTEST_GUILESS_MAIN(StatementLogTest)

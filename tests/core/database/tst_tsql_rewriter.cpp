@@ -16,7 +16,11 @@ private Q_SLOTS:
     void issueExampleOnSqlite();
     void convertOnStoredDates_data();
     void convertOnStoredDates();
+    void dateRangesOnStoredDates_data();
+    void dateRangesOnStoredDates();
     void statementIdiomsOnSqlite();
+    void deepNestingIsRefused_data();
+    void deepNestingIsRefused();
 };
 
 void TsqlRewriterTest::rewrites_data()
@@ -69,6 +73,20 @@ void TsqlRewriterTest::rewrites_data()
     QTest::newRow("convert of a nested expression")
         << u"CONVERT(char(6), COALESCE(a.d, N'2024-01-02'), 112)"_qs
         << u"substr(replace(substr(COALESCE(a.d, '2024-01-02'),1,10),'-',''),1,6)"_qs;
+
+    // CONVERT(datetime, …, 112): bounds of date ranges
+    QTest::newRow("datetime bound from a literal")
+        << u"WHERE 票据.收款日期 >= CONVERT(datetime, '20260301', 112) AND 票据.收款日期 < CONVERT(datetime,'20260401',112)"_qs
+        << u"WHERE 票据.收款日期 >= '2026-03-01' AND 票据.收款日期 < '2026-04-01'"_qs;
+    QTest::newRow("date and smalldatetime") << u"CONVERT(date, '20261231', 112), Convert ( smalldatetime , N'20270101' , 112 )"_qs
+                                            << u"'2026-12-31', '2027-01-01'"_qs;
+    QTest::newRow("datetime of an expression")
+        << u"CONVERT(datetime, a.ym + '01', 112)"_qs
+        << u"(substr(a.ym || '01',1,4)||'-'||substr(a.ym || '01',5,2)||'-'||substr(a.ym || '01',7,2))"_qs;
+    QTest::newRow("datetime of a literal that is no yyyymmdd") << u"CONVERT(datetime, '2026-3-1', 112)"_qs
+                                                               << u"(substr('2026-3-1',1,4)||'-'||substr('2026-3-1',5,2)||'-'||substr('2026-3-1',7,2))"_qs;
+    QTest::newRow("datetime with another style stays") << u"CONVERT(datetime, '20260301', 120)"_qs
+                                                       << u"CONVERT(datetime, '20260301', 120)"_qs;
 
     // LEN
     QTest::newRow("len in order by")
@@ -142,6 +160,38 @@ void TsqlRewriterTest::convertOnStoredDates()
         QCOMPARE(rs->text(QStringLiteral("ym")), expected);
 }
 
+void TsqlRewriterTest::dateRangesOnStoredDates_data()
+{
+    QTest::addColumn<QString>("stored"); // empty: NULL
+    QTest::addColumn<bool>("inMarch");
+    QTest::newRow("first moment of the month") << u"2026-03-01 00:00:00"_qs << true;
+    QTest::newRow("date only, first day") << u"2026-03-01"_qs << true;
+    QTest::newRow("last moment of the month") << u"2026-03-31 23:59:59"_qs << true;
+    QTest::newRow("last day of the month before") << u"2026-02-28 23:59:59"_qs << false;
+    QTest::newRow("first day of the next month") << u"2026-04-01 00:00:00"_qs << false;
+    QTest::newRow("date only, next month") << u"2026-04-01"_qs << false;
+    QTest::newRow("NULL") << QString() << false;
+}
+
+// A range of CONVERT(datetime, …, 112) bounds takes exactly the dates whose
+// yyyymm text is the month, whether stored with a time or without.
+void TsqlRewriterTest::dateRangesOnStoredDates()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, inMarch);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("range.sqlite"));
+    const QString value = stored.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + stored + QLatin1Char('\'');
+    QVERIFY(writeSqliteFile(path, {QStringLiteral("create table 单据(日期 datetime)"),
+                                   QStringLiteral("insert into 单据 values (%1)").arg(value)}));
+    SqliteDatabase db(path);
+    auto range = db.open(u"select count(*) as n from 单据 where 日期 >= CONVERT(datetime, '20260301', 112) "
+                         u"and 日期 < CONVERT(datetime, '20260401', 112)"_qs);
+    auto text = db.open(u"select count(*) as n from 单据 where CONVERT(nvarchar(6), 日期, 112) = '202603'"_qs);
+    QCOMPARE(range->number(QStringLiteral("n")), inMarch ? 1.0 : 0.0);
+    QCOMPARE(text->number(QStringLiteral("n")), inMarch ? 1.0 : 0.0);
+}
+
 // The idioms the system's statements rely on, run on SQLite after rewriting.
 void TsqlRewriterTest::statementIdiomsOnSqlite()
 {
@@ -207,6 +257,37 @@ void TsqlRewriterTest::statementIdiomsOnSqlite()
                     u"order by d.职能部门编号"_qs,
                     u"执行1"_qs),
              QStringList({u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs}));
+}
+
+// Parentheses nested past the limit end in a message, not in a stack
+// overflow; up to the limit the statement is rewritten as usual.
+void TsqlRewriterTest::deepNestingIsRefused_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("at the limit") << maxSqlNesting << false;
+    QTest::newRow("one past the limit") << maxSqlNesting + 1 << true;
+    QTest::newRow("20000 levels") << 20000 << true;
+    QTest::newRow("20000 unclosed levels") << -20000 << true;
+}
+
+void TsqlRewriterTest::deepNestingIsRefused()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, refused);
+    const int levels = qAbs(depth);
+    const QString sql = u"select 'a' + "_qs + QString(levels, QLatin1Char('(')) + u"'b'"_qs
+        + (depth > 0 ? QString(levels, QLatin1Char(')')) : QString());
+    if (!refused) {
+        QCOMPARE(rewriteTsqlForSqlite(sql), u"select 'a' || "_qs + sql.mid(13));
+        return;
+    }
+    try {
+        rewriteTsqlForSqlite(sql);
+        QFAIL("rewritten");
+    } catch (const DbError &e) {
+        QVERIFY2(e.description().contains(QString::number(maxSqlNesting)), qPrintable(e.description()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TsqlRewriterTest)

@@ -154,6 +154,16 @@ void FormulaPassTest::amountCalculationErrors_data()
     QTest::newRow("overflow") << QStringLiteral("R3E*1e400") << Monthly << Kind::Overflow << QStringLiteral("100*1e400");
     QTest::newRow("square root of negative") << QStringLiteral("Sqr(R2E)") << Monthly << Kind::InvalidArgument << QStringLiteral("Sqr(-20)");
     QTest::newRow("column outside the grid") << QStringLiteral("R3E") << 11 << Kind::Reference << QStringLiteral("11");
+    // A character the error points at is counted in the formula as stored,
+    // not in the text with the values filled in.
+    QTest::newRow("stray parenthesis after references")
+        << QStringLiteral("R5E+R3E*)") << Monthly << Kind::Syntax << QStringLiteral("第9个字符处");
+    QTest::newRow("character that has no place")
+        << QStringLiteral("R3E+R5E#") << Monthly << Kind::Syntax << QStringLiteral("第8个字符“#”");
+    QTest::newRow("after a dropped R") << QStringLiteral("R3E+R)") << Monthly << Kind::Syntax
+                                       << QStringLiteral("第6个字符处");
+    QTest::newRow("the formula is named beside the filled-in text")
+        << QStringLiteral("R3E R5E") << Monthly << Kind::Syntax << QStringLiteral("公式“R3E R5E”无法计算：第5个字符处");
     QTest::newRow("deep nesting") << QString(10000, QLatin1Char('(')) + QStringLiteral("R3E") + QString(10000, QLatin1Char(')'))
                                   << Monthly << Kind::TooDeep << QString();
 }

@@ -1,4 +1,5 @@
 #include "core/grid/GridModel.h"
+#include "core/grid/GridSelection.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void resizingKeepsAndClearsCells();
     void outsideTheGridIsAnError_data();
     void outsideTheGridIsAnError();
+    void aCopyIsIndependent();
+    void selectionAsTabSeparatedText();
 };
 
 void GridModelTest::redrawOffCoalescesNotifications()
@@ -124,6 +127,52 @@ void GridModelTest::outsideTheGridIsAnError()
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.TextMatrix(row, col));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setTextMatrix(row, col, QStringLiteral("x")));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.backColorAt(row, col));
+}
+
+// What the export window writes: a copy taken when it opened, untouched by
+// what happens to the report after.
+void GridModelTest::aCopyIsIndependent()
+{
+    GridModel grid;
+    grid.setCols(3);
+    grid.setRows(3);
+    grid.setTextMatrix(1, 2, QStringLiteral("36.00"));
+    grid.setBackColorAt(1, 2, gridRgb(1, 2, 3));
+    grid.setRowHeight(2, 0);
+    grid.setColWidth(1, 2500);
+    grid.setTag(QStringLiteral("P1"));
+    GridModel copy;
+    QSignalSpy layout(&copy, &GridModel::layoutChanged);
+    copy.assign(grid);
+    QCOMPARE(layout.count(), 1);
+    grid.setTextMatrix(1, 2, QStringLiteral("7.00"));
+    grid.setRows(1);
+    QCOMPARE(copy.Rows(), 3);
+    QCOMPARE(copy.TextMatrix(1, 2), QStringLiteral("36.00"));
+    QCOMPARE(copy.backColorAt(1, 2), gridRgb(1, 2, 3));
+    QCOMPARE(copy.RowHeight(2), 0);
+    QCOMPARE(copy.ColWidth(1), 2500);
+    QCOMPARE(copy.Tag(), QStringLiteral("P1"));
+}
+
+void GridModelTest::selectionAsTabSeparatedText()
+{
+    GridModel grid;
+    grid.setCols(4);
+    grid.setRows(4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid.setTextMatrix(r, c, QStringLiteral("%1%2").arg(r).arg(c));
+    grid.setTextMatrix(1, 2, QStringLiteral("a\tb\nc"));
+    grid.setColWidth(3, 0);
+    grid.setRow(3);
+    grid.setCol(3);
+    grid.setRowSel(1); // selected upwards and leftwards
+    grid.setColSel(1);
+    // Column 3 is hidden: left out; a tab or line break in a cell would split it.
+    QCOMPARE(selectedCellsText(grid), QStringLiteral("11\ta b c\n21\t22\n31\t32\n"));
+    grid.setRowHeight(2, 0);
+    QCOMPARE(selectedCellsText(grid), QStringLiteral("11\ta b c\n31\t32\n"));
 }
 
 QTEST_APPLESS_MAIN(GridModelTest)

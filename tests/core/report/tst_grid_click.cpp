@@ -160,6 +160,61 @@ private Q_SLOTS:
         QVERIFY(highlightedRows(g).isEmpty());
     }
 
+    // Row 1 (R3E+R5E) shows row 5, itself a formula (R4E) that the user
+    // expanded: collapsing row 1 also hides row 4, which row 5 had shown,
+    // and folds row 5's icon; row 5 itself stays (a formula of its own).
+    void collapsingHidesWhatExpandedChildrenShowed()
+    {
+        GridModel g;
+        buildReport(g);
+        reportGridClick(g, 1, 0); // shows 3 and 5
+        reportGridClick(g, 5, 0); // shows 4
+        QCOMPARE(g.RowHeight(4), 300);
+        QCOMPARE(g.pictureAt(5, 0), int(PictureExpanded));
+
+        reportGridClick(g, 1, 0);
+        QCOMPARE(g.RowHeight(3), 0);
+        QCOMPARE(g.RowHeight(4), 0);
+        QCOMPARE(g.RowHeight(5), 300);
+        QCOMPARE(g.pictureAt(5, 0), int(PictureCollapsed));
+        QCOMPARE(g.pictureAt(1, 0), int(PictureCollapsed));
+    }
+
+    void formulasReferringToEachOtherCollapse()
+    {
+        GridModel g;
+        buildReport(g);
+        g.setTextMatrix(5, 9, QStringLiteral("R1E")); // 1 -> 5 -> 1
+        g.setPictureAt(5, 0, PictureExpanded);
+        g.setPictureAt(1, 0, PictureExpanded);
+        reportGridClick(g, 1, 0);
+        QCOMPARE(g.pictureAt(1, 0), int(PictureCollapsed));
+        QCOMPARE(g.pictureAt(5, 0), int(PictureCollapsed));
+    }
+
+    void expandAllAndCollapseAll()
+    {
+        GridModel g;
+        buildReport(g);
+        expandAllFormulaRows(g);
+        for (int r : {1, 5, 6, 7})
+            QCOMPARE(g.pictureAt(r, 0), int(PictureExpanded));
+        QCOMPARE(g.RowHeight(3), 300);
+        QCOMPARE(g.RowHeight(4), 300); // row 5's R4E
+        QCOMPARE(g.RowHeight(1), 300); // row 6's R1E*( piece is skipped, row 1 is a formula
+        QVERIFY(highlightedRows(g).isEmpty()); // nothing marked, only shown
+        QVERIFY(g.Redraw());
+
+        collapseAllFormulaRows(g);
+        for (int r : {1, 5, 6, 7})
+            QCOMPARE(g.pictureAt(r, 0), int(PictureCollapsed));
+        QCOMPARE(g.RowHeight(3), 0);
+        QCOMPARE(g.RowHeight(4), 0);
+        QCOMPARE(g.RowHeight(2), 0); // as a click on row 6's icon hides it
+        QCOMPARE(g.RowHeight(5), 300);
+        QVERIFY(g.Redraw());
+    }
+
     void iconlessColumnZeroDoesNothing()
     {
         GridModel g;

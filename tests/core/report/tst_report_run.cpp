@@ -1,6 +1,7 @@
 // The statistics run on a small company whose figures are worked out by hand.
 #include "core/database/CountingDatabase.h"
 #include "core/report/StatisticsRun.h"
+#include "core/workbook/BatchExport.h"
 #include "core/common/Messenger.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/ReportGridLayout.h"
@@ -8,6 +9,7 @@
 
 #include "FailingDatabase.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kestrova;
@@ -34,10 +36,10 @@ private:
 
     RunResult run(GridModel &grid, RecordingMessenger &messages, const QString &dept = Dept,
                   const QString &month = QStringLiteral("03"), Database *db = nullptr,
-                  IncomeQueries income = IncomeQueries::LinesOnce)
+                  StatementPath path = StatementPath::SetBased)
     {
         return runReportForDepartment(db ? *db : *conn, dept, QStringLiteral("2026"), month, grid, messages,
-                                      RunOptions{income});
+                                      RunOptions{path, nullptr});
     }
 
 private Q_SLOTS:
@@ -77,6 +79,7 @@ private Q_SLOTS:
         const RunResult result = run(grid, messages);
         QCOMPARE(messages.texts(), QStringList());
         QCOMPARE(int(result.outcome), int(RunOutcome::Completed));
+        QCOMPARE(result.warning, QString());
         QCOMPARE(grid.Rows(), 8);
         QCOMPARE(rowTexts(grid, row), texts);
         QCOMPARE(grid.RowHeight(row), height);
@@ -187,13 +190,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("marker");
         QTest::addColumn<QString>("step");
         QTest::addColumn<int>("rowsWithMonthly");
-        QTest::addColumn<bool>("perAccount");
+        QTest::addColumn<bool>("literal");
         QTest::newRow("plan") << "预算计划.审核通过=1" << "读取预算计划" << 0 << false;
-        QTest::newRow("monthly sums") << "= '202603' GROUP BY 科目代号" << "计算月度执行数" << 0 << false;
-        QTest::newRow("year-to-date invoice lines")
-            << "票据开票数据.非日常 FROM 票据 INNER JOIN 票据开票数据 ON 票据.ID = 票据开票数据.票据id Where (CONVERT(nvarchar(6), 票据.收款日期, 112) between"
-            << "计算本年累计执行数" << 6 << false;
-        QTest::newRow("year-to-date income of 2101, one statement per account")
+        QTest::newRow("set-based sums: nothing written") << "AS 执行月" << "计算月度执行数" << 0 << false;
+        QTest::newRow("set-based rent: nothing written") << "AS 收当年月" << "计算月度执行数" << 0 << false;
+        QTest::newRow("as written: monthly sums") << "= '202603' GROUP BY 科目代号" << "计算月度执行数" << 0 << true;
+        QTest::newRow("as written: year-to-date income of 2101")
             << "科目代号='2101' and (CONVERT(nvarchar(6), 票据.收款日期, 112) between" << "计算本年累计执行数" << 6 << true;
     }
     void failingStatement()
@@ -201,12 +203,12 @@ private Q_SLOTS:
         QFETCH(QString, marker);
         QFETCH(QString, step);
         QFETCH(int, rowsWithMonthly);
-        QFETCH(bool, perAccount);
+        QFETCH(bool, literal);
         FailingDatabase failing(*conn, marker);
         GridModel grid;
         RecordingMessenger messages;
         const RunResult result = run(grid, messages, Dept, QStringLiteral("03"), &failing,
-                                     perAccount ? IncomeQueries::PerAccount : IncomeQueries::LinesOnce);
+                                     literal ? StatementPath::Literal : StatementPath::SetBased);
         QCOMPARE(int(result.outcome), int(RunOutcome::Failed));
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY2(messages.texts().first().contains(step), qPrintable(messages.texts().first()));
@@ -221,39 +223,26 @@ private Q_SLOTS:
 
     void statementCount_data()
     {
-        QTest::addColumn<bool>("perAccount");
+        QTest::addColumn<bool>("literal");
         QTest::addColumn<int>("statements");
-        // plan, accounts, budgets; per column the main statement and the
-        // mapping rows of 4101 (an income account without mapping), then
-        // either one plain statement for each of the five ordinary accounts
-        // or the department's invoice lines read once.
-        QTest::newRow("one statement per account") << true << 3 + 2 * (1 + 1 + 5);
-        QTest::newRow("invoice lines once") << false << 3 + 2 * (1 + 1 + 1);
+        // plan, accounts, budgets; then either, per column, the main
+        // statement, the mapping rows of 4101 (an income account without
+        // mapping) and one plain invoice statement for each of the five
+        // ordinary accounts, or the sums of both columns and the rent of the
+        // income accounts.
+        QTest::newRow("statements as written") << true << 3 + 2 * (1 + 1 + 5);
+        QTest::newRow("set-based") << false << 3 + 2;
     }
     void statementCount()
     {
-        QFETCH(bool, perAccount);
+        QFETCH(bool, literal);
         QFETCH(int, statements);
         CountingDatabase counting(*conn);
         GridModel grid;
         RecordingMessenger messages;
         run(grid, messages, Dept, QStringLiteral("03"), &counting,
-            perAccount ? IncomeQueries::PerAccount : IncomeQueries::LinesOnce);
+            literal ? StatementPath::Literal : StatementPath::SetBased);
         QCOMPARE(counting.count(), 1 + statements); // and the department list
-    }
-
-    void bothWaysOfReadingIncomeAgree()
-    {
-        for (const QString &month : {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}) {
-            GridModel once;
-            GridModel perAccount;
-            RecordingMessenger messages;
-            run(once, messages, Dept, month);
-            run(perAccount, messages, Dept, month, nullptr, IncomeQueries::PerAccount);
-            for (int row = 1; row < once.Rows(); ++row)
-                for (int col = 4; col <= 8; ++col)
-                    QCOMPARE(once.TextMatrix(row, col), perAccount.TextMatrix(row, col));
-        }
     }
 };
 
@@ -266,10 +255,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QStringList>("mentions");
-        QTest::newRow("formula that cannot be evaluated") << 0 << QStringList{"8001", "R1E/0", "公式"};
-        QTest::newRow("序 outside the grid") << 1 << QStringList{"5102", "序", "9"};
-        QTest::newRow("formula naming a row outside the grid") << 2 << QStringList{"8001", "R12E+1"};
-        QTest::newRow("more budget details than accounts") << 3 << QStringList{"6001"};
+        QTest::addColumn<QString>("tamper"); // a statement run on the finished fixture
+        QTest::newRow("formula that cannot be evaluated") << 0 << QStringList{"8001", "R1E/0", "公式"} << QString();
+        QTest::newRow("序 outside the grid") << 1 << QStringList{"5102", "序", "9"} << QString();
+        QTest::newRow("formula naming a row outside the grid") << 2 << QStringList{"8001", "R12E+1"} << QString();
+        QTest::newRow("more budget details than accounts") << 3 << QStringList{"6001"} << QString();
+        // Stored data that used to give wrong figures without a word.
+        QTest::newRow("序 of an account row is text")
+            << -1 << QStringList{"预算体系明细表", "5101", "办公费", "“七”", "不是整数"}
+            << QStringLiteral("update 预算体系明细表 set 序 = '七' where 明细科目代号 = '5101'");
+        QTest::newRow("序 of a budget detail is text")
+            << -1 << QStringList{"预算详细", Plan, "5101", "“七”", "不是整数"}
+            << QStringLiteral("update 预算详细 set 序 = '七' where 科目代码 = '5101'");
+        QTest::newRow("amounts that overflow")
+            << 4 << QStringList{"5101", "月度执行数", "超出数值范围", "报销 inf"} << QString();
+        QTest::newRow("annual budget that overflows")
+            << -1 << QStringList{"5101", "年度预算总额", "超出数值范围"}
+            << QStringLiteral("update 预算详细 set 年度预算总额 = 1e999 where 科目代码 = '5101'");
     }
     void faults()
     {
@@ -283,14 +285,23 @@ private Q_SLOTS:
         f.account(sys, Plan, 2, QStringLiteral("8001"), QStringLiteral("合计"), QVariant(),
                   fault == 0 || fault == 2 ? QVariant(formula) : QVariant(QStringLiteral("R1E")));
         if (fault == 1) {
-            f.db.insert(QStringLiteral("预算体系明细表"), {{QStringLiteral("体系ID"), sys},
-                                                         {QStringLiteral("序"), 3},
-                                                         {QStringLiteral("明细科目代号"), QStringLiteral("5102")},
-                                                         {QStringLiteral("科目名称"), QStringLiteral("杂费")}});
+            f.systemAccount(sys, 3, QStringLiteral("5102"), QStringLiteral("杂费"));
             f.budgetDetail(Plan, 9, QStringLiteral("5102"), QStringLiteral("支出预算"), QVariant(), 0);
         }
         if (fault == 3)
             f.budgetDetail(Plan, 3, QStringLiteral("6001"), QStringLiteral("支出预算"), QVariant(), 5);
+        if (fault == 4) {
+            ReportFixture::Claim huge;
+            huge.dept = Dept;
+            huge.account = QStringLiteral("5101");
+            huge.amount = 1e308;
+            huge.paid = ReportFixture::day(2026, 3, 5);
+            f.claim(huge);
+            f.claim(huge);
+        }
+        QFETCH(QString, tamper);
+        if (!tamper.isEmpty())
+            f.db.exec(tamper);
         auto conn = f.db.open();
         GridModel grid;
         RecordingMessenger messages;
@@ -302,7 +313,86 @@ private Q_SLOTS:
             QVERIFY2(messages.texts().first().contains(m), qPrintable(messages.texts().first()));
         QVERIFY(grid.Visible());
         QVERIFY(grid.Redraw());
-        QCOMPARE(grid.TextMatrix(1, 2), QStringLiteral("5101"));
+        // What was computed before the fault stays (a text 序 sorts its account last).
+        QCOMPARE(grid.TextMatrix(1, 2), tamper.contains(QStringLiteral("预算体系明细表")) ? QStringLiteral("8001") : QStringLiteral("5101"));
+        for (int r = 0; r < grid.Rows(); ++r)
+            for (int c = 0; c < grid.Cols(); ++c)
+                QVERIFY2(!grid.TextMatrix(r, c).contains(QStringLiteral("inf")), qPrintable(grid.TextMatrix(r, c)));
+    }
+
+    // Departments whose parents run in a circle have no place in the tree:
+    // the report and the batch name the circle instead of only saying that
+    // the department is not in the list.
+    void departmentCycleIsNamed()
+    {
+        ReportFixture f;
+        f.department(QStringLiteral("01"), QStringLiteral("物业一部"));
+        f.department(Dept, QStringLiteral("锦绣花园"), QStringLiteral("01"));
+        f.department(QStringLiteral("0201"), QStringLiteral("甲"), QStringLiteral("0202"));
+        f.department(QStringLiteral("0202"), QStringLiteral("乙"), QStringLiteral("0201"));
+        f.department(QStringLiteral("0301"), QStringLiteral("丙"), QStringLiteral("0399"));
+        auto conn = f.db.open();
+
+        GridModel grid;
+        RecordingMessenger messages;
+        const RunResult result =
+            runReportForDepartment(*conn, QStringLiteral("0201"), QStringLiteral("2026"), QStringLiteral("03"), grid, messages);
+        QCOMPARE(int(result.outcome), int(RunOutcome::UnknownDepartment));
+        QCOMPARE(messages.texts().size(), 1);
+        for (const QString &m : {QStringLiteral("循环"), QStringLiteral("0201 甲"), QStringLiteral("0202 乙")})
+            QVERIFY2(messages.texts().first().contains(m), qPrintable(messages.texts().first()));
+
+        QTemporaryDir dir;
+        BatchRequest request;
+        request.year = QStringLiteral("2026");
+        request.month = QStringLiteral("03");
+        request.path = dir.filePath(QStringLiteral("batch.xlsx"));
+        QStringList progress;
+        const BatchOutcome outcome = runBatchExport(*conn, request, [&](const QString &line) { progress << line; });
+        QStringList reasons;
+        for (const BatchSkip &skip : outcome.skipped)
+            reasons << skip.deptCode + QLatin1Char(' ') + skip.reason;
+        const QString all = reasons.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("0201 上级部门形成循环")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("0202 上级部门形成循环")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("0301 上级部门【0399】不在当前的部门列表中")), qPrintable(all));
+        QVERIFY2(progress.join(QLatin1Char('\n')).contains(QStringLiteral("循环")), qPrintable(progress.join(QLatin1Char('\n'))));
+    }
+
+    // A formula that reads itself, or two that read each other, keeps its
+    // sweeps and the run completes, with a warning that names the rows.
+    void formulaCyclesAreWarnedAbout()
+    {
+        ReportFixture f;
+        f.department(Dept, QStringLiteral("锦绣花园"));
+        const qint64 sys = f.plan(Plan, Dept, QStringLiteral("2026"));
+        f.account(sys, Plan, 1, QStringLiteral("5101"), QStringLiteral("办公费"), QStringLiteral("支出预算"), QVariant(), 10);
+        f.account(sys, Plan, 2, QStringLiteral("8001"), QStringLiteral("自身"), QVariant(), QStringLiteral("R2E+1"));
+        f.account(sys, Plan, 3, QStringLiteral("8002"), QStringLiteral("甲"), QVariant(), QStringLiteral("R4E+R1E"));
+        f.account(sys, Plan, 4, QStringLiteral("8003"), QStringLiteral("乙"), QVariant(), QStringLiteral("R3E"));
+        f.account(sys, Plan, 5, QStringLiteral("8004"), QStringLiteral("合计"), QVariant(), QStringLiteral("R2E+R3E"));
+        auto conn = f.db.open();
+
+        struct StatusRecorder : StatisticsObserver {
+            QStringList texts;
+            void statusText(const QString &text) override { texts << text; }
+        } observer;
+        GridModel grid;
+        报表表格初始化(grid);
+        RecordingMessenger messages;
+        const RunResult result = runStatistics(*conn, grid, messages, ReportTarget{Dept, QStringLiteral("锦绣花园"), false},
+                                               ReportPeriod{QStringLiteral("2026"), QStringLiteral("03")}, observer);
+        QCOMPARE(int(result.outcome), int(RunOutcome::Completed));
+        QCOMPARE(messages.texts(), QStringList());
+        for (const QString &m : {QStringLiteral("第2行【8001 自身】R2E+1"), QStringLiteral("第3行【8002 甲】R4E+R1E"),
+                                 QStringLiteral("第4行【8003 乙】R3E")})
+            QVERIFY2(result.warning.contains(m), qPrintable(result.warning));
+        QVERIFY2(!result.warning.contains(QStringLiteral("第5行")), qPrintable(result.warning));
+        QVERIFY(!observer.texts.isEmpty());
+        QVERIFY(observer.texts.last().startsWith(statisticsDoneText()));
+        QVERIFY(observer.texts.last().contains(result.warning));
+        // The sweeps stay: one per data row, from an empty cell.
+        QCOMPARE(grid.TextMatrix(2, 4), QStringLiteral("5.00"));
     }
 };
 

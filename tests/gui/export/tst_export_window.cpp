@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QUrl>
@@ -196,6 +197,34 @@ private Q_SLOTS:
         QVERIFY(!cells.contains(QStringLiteral("H4")));
     }
 
+    // Before 输出 the window says when the workbook chosen holds a worksheet
+    // of the name given (compared as the spreadsheet does, without case).
+    void anExistingWorksheetIsNamed()
+    {
+        RecordingMessenger messenger;
+        GridModel grid;
+        fillCentredReportGrid(grid);
+        const QString file = m_dir.filePath(QStringLiteral("existing.xlsx"));
+        {
+            frmToExcel first(messenger);
+            first.Config(grid, QStringLiteral("月度Orvanta"), QStringLiteral("部门：物业一部"));
+            first.Text1(0)->setText(file);
+            first.Toolbar1_ButtonClick(QStringLiteral("输出"));
+            QVERIFY(QFileInfo::exists(file));
+        }
+        frmToExcel window(messenger);
+        window.Config(grid, QStringLiteral("月度orvanta"), QStringLiteral("部门：物业一部"));
+        QCOMPARE(window.sheetNote(), QString()); // no workbook chosen yet
+        window.Text1(0)->setText(file);
+        QVERIFY(window.sheetNote().contains(QStringLiteral("已有")));
+        window.Text1(2)->setText(QStringLiteral("月度Orvanta明细"));
+        QCOMPARE(window.sheetNote(), QString());
+        window.Text1(0)->setText(m_dir.filePath(QStringLiteral("new.xlsx")));
+        window.Text1(2)->setText(QStringLiteral("月度Orvanta"));
+        QCOMPARE(window.sheetNote(), QString());
+        QVERIFY(messenger.entries.isEmpty());
+    }
+
     void messages_data()
     {
         QTest::addColumn<QString>("path");
@@ -273,6 +302,14 @@ private Q_SLOTS:
         answer.clear(); // cancelled: the typed path stays
         window.Command1_Click();
         QCOMPARE(window.Text1(0)->text(), QStringLiteral("/tmp/chosen.xlsx"));
+
+        // The folder of the last export, while it is there.
+        window.setStartFolder(m_dir.path());
+        window.Command1_Click();
+        QCOMPARE(folderSeen, m_dir.path());
+        window.setStartFolder(m_dir.filePath(QStringLiteral("gone")));
+        window.Command1_Click();
+        QCOMPARE(folderSeen, QCoreApplication::applicationDirPath());
     }
 
     void handlerErrorIsShownWithNumber()

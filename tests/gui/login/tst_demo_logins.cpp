@@ -81,10 +81,8 @@ private Q_SLOTS:
             for (int i = 0; i < login.List1->count(); ++i)
                 QCOMPARE(login.List1->item(i)->toolTip(), login.List1->item(i)->text());
             QListWidgetItem *first = login.List1->item(0);
-            // A click selects the line (and chooses nothing); the double-click chooses it.
+            // A click on the line chooses it.
             QTest::mouseClick(login.List1->viewport(), Qt::LeftButton, {}, login.List1->visualItemRect(first).center());
-            QVERIFY(!run.mainWindow());
-            QTest::mouseDClick(login.List1->viewport(), Qt::LeftButton, {}, login.List1->visualItemRect(first).center());
         }
         QVERIFY(run.mainWindow());
         QVERIFY(run.mainWindow()->isVisible());

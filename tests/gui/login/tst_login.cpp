@@ -5,6 +5,7 @@
 #include "gui/widgets/PictureButton.h"
 #include "core/common/Twips.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(login.isVisible());
         QCOMPARE(login.windowTitle(), QStringLiteral("Kestrova系统"));
         QCOMPARE(login.Label1->text(), QStringLiteral("V1.0版"));
-        QCOMPARE(login.Label2->text(), QStringLiteral("请您选择要登录的岗位"));
+        QCOMPARE(login.Label2->text(), QStringLiteral("请您选择要登录的岗位（单击或按回车）"));
         QVERIFY(!login.List1->isVisible());
         QVERIFY(!login.Label2->isVisible());
 
@@ -256,8 +257,17 @@ private Q_SLOTS:
         }
     }
 
+    void choosingAPostTrimsItsValues_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a click") << QStringLiteral("click");
+        QTest::newRow("Enter") << QStringLiteral("enter");
+        QTest::newRow("a double-click") << QStringLiteral("double");
+    }
+
     void choosingAPostTrimsItsValues()
     {
+        QFETCH(QString, how);
         ShellHarness run(m_db.connectionString());
         frmLogin &login = run.login();
         run.shell->start(QString());
@@ -266,15 +276,24 @@ private Q_SLOTS:
         QTest::mouseClick(login.cmdOK, Qt::LeftButton);
         QCOMPARE(login.List1->count(), 3);
 
-        // A click or Enter on a line chooses nothing; so does a double-click without a line.
+        // Without a line chosen, nothing happens.
         login.List1->clearSelection();
         login.List1_DblClick();
-        QListWidgetItem *second = login.List1->item(1);
-        QTest::mouseClick(login.List1->viewport(), Qt::LeftButton, {}, login.List1->visualItemRect(second).center());
-        QTest::keyClick(login.List1, Qt::Key_Return);
         QVERIFY(!run.mainWindow());
 
-        QTest::mouseDClick(login.List1->viewport(), Qt::LeftButton, {}, login.List1->visualItemRect(second).center());
+        QListWidgetItem *second = login.List1->item(1);
+        const QPoint at = login.List1->visualItemRect(second).center();
+        if (how == QLatin1String("click")) {
+            QTest::mouseClick(login.List1->viewport(), Qt::LeftButton, {}, at);
+        } else if (how == QLatin1String("enter")) {
+            login.List1->setFocus();
+            login.List1->setCurrentItem(second);
+            QTest::keyClick(login.List1, Qt::Key_Return);
+        } else {
+            // As a double-click arrives: a click, then the second press.
+            QTest::mouseClick(login.List1->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(login.List1->viewport(), Qt::LeftButton, {}, at);
+        }
         QVERIFY(run.mainWindow());
         QVERIFY(!login.isVisible());
         const UserContext &user = run.user();
@@ -284,6 +303,38 @@ private Q_SLOTS:
                                              QStringLiteral("财务岗")}));
         QVERIFY(!user.HasSpecialAudit);
         QVERIFY(run.messenger.entries.isEmpty());
+    }
+
+    // After a message about a field the focus is back in that field with its
+    // text selected: the correction replaces it, nothing presses a button.
+    void theFieldInErrorTakesTheFocus_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("onPassword");
+        QTest::newRow("no employee number") << "" << "pw" << false;
+        QTest::newRow("no password") << "E001" << "" << true;
+        QTest::newRow("wrong password") << "E001" << "wrong" << true;
+    }
+
+    void theFieldInErrorTakesTheFocus()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, onPassword);
+        ShellHarness run(m_db.connectionString());
+        frmLogin &login = run.login();
+        run.shell->start(QString());
+        login.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        login.TxtUser->setText(user);
+        login.txtPassword->setText(password);
+        login.cmdOK->setFocus();
+        QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+        QCOMPARE(run.messenger.entries.size(), 1);
+        QLineEdit *field = onPassword ? login.txtPassword : login.TxtUser;
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        QTRY_COMPARE(field->selectedText(), field->text());
     }
 
     void focusingTheEmployeeNumberHidesThePostList()

@@ -13,6 +13,7 @@
 #include "gui/login/frmLogin.h"
 #include "gui/artwork/Artwork.h"
 #include "gui/mainwin/MDIForm1.h"
+#include "core/common/Catalogues.h"
 #include "gui/report/OrvantaFactory.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -53,7 +55,11 @@ bool save(const QImage &image, const QDir &dir, const QString &name)
 
 int main(int argc, char *argv[])
 {
+    // The pictures show no remembered state of whoever makes them.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
+    installQtChineseCatalogue(app);
     QApplication::setApplicationName(QStringLiteral("kestrova"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
     for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})
@@ -110,5 +116,14 @@ int main(int argc, char *argv[])
         p.drawImage(QPoint(1, 26) + offset - QPoint(1, 26), box);
     }
     ok = save(composed, out, QStringLiteral("main-about.png")) && ok;
+
+    // A message box as the program shows them, Qt's buttons in Chinese: the
+    // question asked when the main window is closed.
+    QMessageBox question(QMessageBox::Information, QApplication::applicationDisplayName(), ExitQuestion,
+                         QMessageBox::Yes | QMessageBox::No, main);
+    question.show();
+    settle();
+    ok = save(framed(question), out, QStringLiteral("message-box.png")) && ok;
+    question.hide();
     return ok ? 0 : 1;
 }

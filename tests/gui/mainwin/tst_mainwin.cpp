@@ -209,6 +209,38 @@ private Q_SLOTS:
         QCOMPARE(run.window->mdiArea()->subWindowList().size(), 1);
     }
 
+    // Restored, the report window has a usable size; whatever state it was
+    // left in, the menu brings it back filling the area and active.
+    void reportWindowRestoresAndComesBack()
+    {
+        MainWindowRun run(QString(), [](const ReportWindowContext &context) {
+            QWidget *window = placeholderReportWindow(context);
+            window->resize(792, 730);
+            return window;
+        });
+        run.window->resize(1024, 740);
+        run.window->showAndActivate();
+        QVERIFY(QTest::qWaitForWindowExposed(run.window.get()));
+        run.window->部门月度Orvanta->trigger();
+        QMdiSubWindow *frame = run.window->reportWindow();
+        QTRY_VERIFY(frame->isMaximized());
+
+        frame->showNormal();
+        QTRY_VERIFY(!frame->isMaximized());
+        QVERIFY2(frame->height() >= 300 && frame->width() >= 400,
+                 qPrintable(QStringLiteral("%1x%2").arg(frame->width()).arg(frame->height())));
+
+        frame->showMinimized();
+        run.window->部门月度Orvanta->trigger();
+        QTRY_VERIFY(frame->isMaximized());
+        QVERIFY(!frame->isMinimized());
+        QCOMPARE(run.window->mdiArea()->activeSubWindow(), frame);
+
+        frame->showNormal();
+        run.window->部门月度Orvanta->trigger();
+        QTRY_VERIFY(frame->isMaximized());
+    }
+
     void reportWindowAndFrameGoTogether_data()
     {
         QTest::addColumn<QString>("road");

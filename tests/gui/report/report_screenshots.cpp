@@ -25,6 +25,7 @@
 #include "gui/widgets/GridView.h"
 #include "gui/report/OrvantaFactory.h"
 #include "gui/report/frmOrvanta.h"
+#include "core/common/Catalogues.h"
 #include "ReportWindowProbe.h"
 
 #include <QAction>
@@ -134,7 +135,11 @@ QString pressDetailOverCollection(const testing::ReportWindowProbe &probe, const
 
 int main(int argc, char *argv[])
 {
+    // The pictures show no remembered state of whoever makes them.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
+    installQtChineseCatalogue(app);
     QApplication::setApplicationName(QStringLiteral("kestrova"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
     for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})
@@ -199,6 +204,14 @@ int main(int argc, char *argv[])
     view->verticalScrollBar()->setValue(0);
     settle();
     ok = save(framed(*main), out, QStringLiteral("report.png")) && ok;
+
+    // The same report on a 1024 x 768 screen: the text columns give up
+    // width so that the budget and the ratio stay in sight.
+    main->resize(1024, 740);
+    settle();
+    ok = save(framed(*main), out, QStringLiteral("report-1024.png")) && ok;
+    main->resize(1600, 1000);
+    settle();
 
     // A non-zero amount of a visible 代收代付 row offers the detail button.
     if (const QString problem = pressDetailOverCollection(probe, grid); !problem.isEmpty())

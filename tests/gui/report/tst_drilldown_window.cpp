@@ -336,6 +336,21 @@ private Q_SLOTS:
         QCOMPARE(d.TextMatrix(2, 7), QStringLiteral("7.00"));
     }
 
+    // The boxes changed without a new run: the listing is of the period of
+    // the figures shown (March), not of the month now in the box.
+    void theListingIsOfThePeriodOfTheFigures()
+    {
+        runMarch();
+        probe().monthChoice()->setCurrentText(QStringLiteral("02"));
+        GridView *view = probe().reportView();
+        clickCell(view, 6, 0); // show row 1 (5101, 36.00 in March)
+        clickCell(view, 1, 4);
+        QTest::mouseClick(detailButton(), Qt::LeftButton);
+        const GridModel &d = w->detailGrid();
+        QCOMPARE(d.TextMatrix(d.Rows() - 1, 7), QStringLiteral("36.00"));
+        QCOMPARE(d.TextMatrix(1, 5), QStringLiteral("2026-03-03"));
+    }
+
     void theListingIsOfTheRowTheButtonWasOfferedFor()
     {
         // Whatever moves the current cell between the offer and the press (a

@@ -10,6 +10,11 @@
 #include "core/grid/GridModel.h"
 #include "gui/report/frmOrvanta.h"
 #include "ReportWindowProbe.h"
+#include "WorkbookProbe.h"
+#include "core/session/UserMemory.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -71,22 +76,23 @@ private Q_SLOTS:
         QVERIFY(exporter);
         QVERIFY(exporter->isVisible());
         QCOMPARE(exporter->Tag(), QStringLiteral("统计年月:202403"));
-        QCOMPARE(exporter->Text1(1)->text(), window.headingText());
         QCOMPARE(exporter->Text1(1)->text(), QStringLiteral("部门：锦绣花园项目部"));
+        QVERIFY(window.headingText().startsWith(exporter->Text1(1)->text()));
+        QCOMPARE(exporter->windowModality(), Qt::WindowModal);
         QCOMPARE(exporter->Text1(2)->text(), QStringLiteral("月度Orvanta"));
         QCOMPARE(exporter->Grid1().Cols(), 11);
         QCOMPARE(exporter->Grid1().TextMatrix(1, 0), QString());
         QCOMPARE(exporter->Grid1().TextMatrix(1, 1), QStringLiteral("√"));
 
         // The detail list after the year was changed: the same window, the
-        // detail grid, the year chosen now.
+        // detail grid, the period of the figures (not the year chosen now).
         GridModel &detail = window.detailGrid();
         detail.setRows(2);
         detail.setTextMatrix(1, 0, QStringLiteral("1"));
         probe.yearChoice()->setCurrentText(QStringLiteral("2023"));
         probe.exportDetailButton()->click();
         QCOMPARE(hook->exportWindow(), exporter);
-        QCOMPARE(exporter->Tag(), QStringLiteral("统计年月:202303"));
+        QCOMPARE(exporter->Tag(), QStringLiteral("统计年月:202403"));
         QCOMPARE(exporter->Text1(2)->text(), QStringLiteral("月度Orvanta明细"));
         QCOMPARE(exporter->Grid1().Cols(), detail.Cols());
         QCOMPARE(exporter->Grid1().TextMatrix(0, 1), detail.TextMatrix(0, 1));
@@ -101,6 +107,77 @@ private Q_SLOTS:
         QVERIFY(hook->exportWindow());
         QCOMPARE(hook->exportWindow()->Text1(2)->text(), QStringLiteral("月度Orvanta"));
         QVERIFY(messenger.entries.isEmpty());
+    }
+
+    // What the export window writes is what the grid held when 导出Excel was
+    // pressed, under its own title and period, whatever runs after.
+    void theExportIsOfTheFiguresItOpenedWith()
+    {
+        RecordingMessenger messenger;
+        frmOrvanta window(auditor(), *m_conn, messenger, nullptr, QDate(2024, 6, 20));
+        ReportExportHook *hook = attachReportExport(window, messenger, nullptr);
+        const testing::ReportWindowProbe probe{window};
+        window.runStatisticsForNode(findDeptNode(window.departmentNodes(), QStringLiteral("010501")) + 1);
+        const QString account = window.reportGrid().TextMatrix(1, 2);
+        QVERIFY(!account.isEmpty());
+        probe.exportReportButton()->click();
+        frmToExcel *exporter = hook->exportWindow();
+        QVERIFY(exporter);
+
+        window.runStatisticsForNode(findDeptNode(window.departmentNodes(), QStringLiteral("0102")) + 1);
+        QVERIFY(window.shownReport().deptCode != QStringLiteral("010501"));
+        const QString path = m_dir.filePath(QStringLiteral("snapshot.xlsx"));
+        exporter->Text1(0)->setText(path);
+        exporter->Toolbar1_ButtonClick(QStringLiteral("输出"));
+        QVERIFY2(QFileInfo::exists(path), qPrintable(exporter->lastErrorDescription()));
+        QString error;
+        const QJsonObject dumped = probe::dump(path, &error);
+        QVERIFY2(!dumped.isEmpty(), qPrintable(error));
+        QStringList cells;
+        const QJsonObject sheet = dumped[QStringLiteral("data")][QStringLiteral("月度Orvanta")][QStringLiteral("cells")].toObject();
+        for (auto it = sheet.begin(); it != sheet.end(); ++it) {
+            const QJsonValue value = it.value().toObject()[QStringLiteral("value")];
+            cells << (value.isDouble() ? QString::number(value.toDouble(), 'f', 2) : value.toString());
+        }
+        QVERIFY(cells.contains(QStringLiteral("部门：锦绣花园项目部")));
+        QVERIFY(cells.contains(QStringLiteral("统计年月:202406")));
+        QVERIFY(cells.contains(account)); // the rows of 010501, not the header alone
+        // The status bar says where the file went.
+        QVERIFY(window.statusText(7).contains(QFileInfo(path).fileName()));
+    }
+
+    // The export window starts in the folder of the last export, with the
+    // columns left out then.
+    void theFolderAndColumnsAreRemembered()
+    {
+        QTemporaryDir memoryDir;
+        auto memory = std::make_shared<UserMemory>(memoryDir.filePath(QStringLiteral("m.ini")), QStringLiteral("1001"));
+        RecordingMessenger messenger;
+        frmOrvanta window(auditor(), *m_conn, messenger, nullptr, QDate(2024, 6, 20));
+        window.rememberWith(memory);
+        ReportExportHook *hook = attachReportExport(window, messenger, nullptr);
+        const testing::ReportWindowProbe probe{window};
+        window.runStatisticsForNode(findDeptNode(window.departmentNodes(), QStringLiteral("010501")) + 1);
+        probe.exportReportButton()->click();
+        frmToExcel *exporter = hook->exportWindow();
+        const int remark = 8;
+        exporter->Grid1().setCol(remark);
+        exporter->Grid1_DblClick(); // 备注 left out
+        const QString path = m_dir.filePath(QStringLiteral("remembered/report.xlsx"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        exporter->Text1(0)->setText(path);
+        exporter->Toolbar1_ButtonClick(QStringLiteral("输出"));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(memory->exportFolder(), QFileInfo(path).absolutePath());
+        QTRY_VERIFY(!hook->exportWindow()); // closed after the export
+
+        probe.exportReportButton()->click();
+        exporter = hook->exportWindow();
+        QCOMPARE(exporter->startFolder(), QFileInfo(path).absolutePath());
+        QCOMPARE(exporter->columnsLeftOut(), QStringList{QStringLiteral("备注")});
+        QCOMPARE(exporter->Grid1().TextMatrix(1, remark), QString());
+        QCOMPARE(exporter->Grid1().TextMatrix(1, 2), QStringLiteral("√"));
+        exporter->close();
     }
 };
 

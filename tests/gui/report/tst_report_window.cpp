@@ -9,6 +9,8 @@
 #include "ReportWindowProbe.h"
 
 #include "FailingDatabase.h"
+#include "core/grid/ReportColumns.h"
+#include "core/session/UserMemory.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -18,6 +20,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QAbstractItemView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -41,6 +45,15 @@ private:
         return u;
     }
 
+
+    // Shown (at `size`, when one is given) and on screen.
+    static bool showAt(frmOrvanta &w, QSize size = QSize())
+    {
+        if (size.isValid())
+            w.resize(size);
+        w.show();
+        return QTest::qWaitForWindowExposed(&w);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -121,8 +134,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         p.clickDepartment(Dept);
 
         QCOMPARE(messages.texts(), QStringList());
@@ -136,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(g.Visible());
         QVERIFY(p.reportView()->isVisible());
         QCOMPARE(w.statusText(6), QStringLiteral("统计完成,请核对！"));
-        QCOMPARE(w.headingText(), QStringLiteral("部门：锦绣花园"));
+        QCOMPARE(w.headingText(), QStringLiteral("部门：锦绣花园　　统计年月：2026年03月"));
         const ShownReport &shown = w.shownReport();
         QCOMPARE(shown.deptCode, Dept);
         QCOMPARE(shown.deptName, QStringLiteral("锦绣花园"));
@@ -153,12 +165,12 @@ private Q_SLOTS:
         QCOMPARE(g.TextMatrix(2, 5), QStringLiteral("60.00"));
         QCOMPARE(shown.period.yearMonth(), QStringLiteral("202602"));
 
-        // A plan under review: the message, and the grid stays as it was.
+        // A plan under review: the message, and only the header under the
+        // new heading (no figure of 锦绣花园 under 翠湖苑).
         p.clickDepartment(QStringLiteral("0102"));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("部门【翠湖苑】的【2026】年度预算计划尚在审核中！")});
-        QCOMPARE(g.Rows(), 8);
-        QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("7.00"));
-        QCOMPARE(w.headingText(), QStringLiteral("部门：翠湖苑"));
+        QCOMPARE(g.Rows(), 1);
+        QCOMPARE(w.headingText(), QStringLiteral("部门：翠湖苑　　统计年月：2026年02月"));
         QCOMPARE(shown.state, ReportRunState::Stopped);
         QCOMPARE(w.statusText(6), QString());
         QCOMPARE(p.departmentItem(Dept)->background(0).color(), p.tree()->palette().color(QPalette::Base));
@@ -171,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(messages.texts().size(), 1);
         QCOMPARE(g.Rows(), 8);
         QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("7.00"));
-        QCOMPARE(w.headingText(), QStringLiteral("部门：物业一部（汇总1个部门）"));
+        QCOMPARE(w.headingText(), QStringLiteral("部门：物业一部（汇总1个部门）　　统计年月：2026年02月"));
         QVERIFY(shown.isRollup());
         QCOMPARE(shown.deptCode, QStringLiteral("01"));
         QCOMPARE(shown.state, ReportRunState::Completed);
@@ -185,9 +197,11 @@ private Q_SLOTS:
         RecordingMessenger messages;
         FailingDatabase failing(*conn, QStringLiteral("Between '202601' And '202603' GROUP BY 预算科目"));
         frmOrvanta w(auditor(), failing, messages, nullptr, QDate(2026, 3, 1));
+        // The statements as written read the year to date on their own, so
+        // the monthly column is computed before the failure.
+        w.setStatementPath(StatementPath::Literal);
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         p.clickDepartment(Dept);
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY(messages.texts().first().contains(QStringLiteral("计算本年累计执行数")));
@@ -223,8 +237,7 @@ private Q_SLOTS:
         QSignalSpy exportDetail(&w, &frmOrvanta::exportDetailClicked);
         QSignalSpy detailButton(&w, &frmOrvanta::detailButtonClicked);
         QSignalSpy gridClick(&w, &frmOrvanta::reportGridClicked);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         QTest::mouseClick(p.exportReportButton(), Qt::LeftButton);
         w.openDetailPanel(QStringLiteral("执行数月度明细"));
         QTest::mouseClick(p.exportDetailButton(), Qt::LeftButton);
@@ -268,9 +281,9 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages);
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w, QSize(1600, 1000)));
         QFrame *panel = p.detailPanel();
+        panel->setGeometry(300, 300, 600, 400);
         panel->show();
         const QPoint start = panel->pos();
         QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(200, 200));
@@ -287,12 +300,12 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(panel, &after);
         QCOMPARE(panel->pos() - start, moved);
 
-        // Far beyond the window's edge is allowed.
+        // Never out of the window, where it could no longer be closed.
         QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
         QMouseEvent far(QEvent::MouseMove, QPointF(-3000, 10), panel->mapToGlobal(QPointF(-3000, 10)), Qt::NoButton,
                         Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(panel, &far);
-        QVERIFY(panel->x() < -2000);
+        QCOMPARE(panel->x(), 0);
         QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(-3000, 10));
 
         QTest::mouseClick(p.detailCloseIcon(), Qt::LeftButton);
@@ -307,8 +320,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages);
         const ReportWindowProbe p{w};
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w));
         QFrame *panel = p.detailPanel();
         panel->show();
         panel->setAttribute(Qt::WA_Hover);
@@ -322,6 +334,213 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(panel, &hover);
         QCOMPARE(panel->pos(), start);
         QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(10, 10));
+    }
+
+    // However the run for a new department stops, the grid holds none of the
+    // figures of the department before under the new heading.
+    void aStoppedRunLeavesNoFiguresOfAnotherDepartment_data()
+    {
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("state");
+        QTest::newRow("plan under review") << QStringLiteral("0102") << QString() << int(ReportRunState::Stopped);
+        QTest::newRow("no plan") << QStringLiteral("0103") << QString() << int(ReportRunState::Stopped);
+        QTest::newRow("the plan cannot be read")
+            << QStringLiteral("0103") << QStringLiteral("部门代号 ='0103'") << int(ReportRunState::Failed);
+    }
+    void aStoppedRunLeavesNoFiguresOfAnotherDepartment()
+    {
+        QFETCH(QString, dept);
+        QFETCH(QString, failing);
+        QFETCH(int, state);
+        RecordingMessenger messages;
+        FailingDatabase db(*conn, failing.isEmpty() ? QStringLiteral("no statement has this") : failing);
+        frmOrvanta w(auditor(), db, messages, nullptr, QDate(2026, 3, 31));
+        const ReportWindowProbe p{w};
+        QVERIFY(showAt(w));
+        p.clickDepartment(Dept);
+        QCOMPARE(w.reportGrid().Rows(), 8);
+        w.openDetailPanel(QStringLiteral("执行数月度明细"));
+        w.detailGrid().setRows(3);
+
+        p.clickDepartment(dept);
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(w.reportGrid().Rows(), 1);
+        QCOMPARE(w.shownReport().deptCode, dept);
+        QCOMPARE(int(w.shownReport().state), state);
+        QVERIFY(w.headingText().startsWith(QStringLiteral("部门：") + w.shownReport().deptName));
+        // The listing of the department before goes too.
+        QVERIFY(p.detailPanel()->isHidden());
+        QCOMPARE(w.detailGrid().Rows(), 1);
+    }
+
+    // The figures keep the period they were computed for; the boxes may
+    // name another, and then the status bar says so.
+    void theFiguresKeepTheirPeriod()
+    {
+        RecordingMessenger messages;
+        frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
+        const ReportWindowProbe p{w};
+        QVERIFY(showAt(w));
+        p.monthChoice()->setCurrentText(QStringLiteral("02"));
+        QCOMPARE(w.statusText(7), QString()); // no figures yet
+        p.monthChoice()->setCurrentText(QStringLiteral("03"));
+        p.clickDepartment(Dept);
+        QCOMPARE(w.statusText(7), QString());
+
+        p.monthChoice()->setCurrentText(QStringLiteral("12"));
+        QCOMPARE(w.shownReport().period.yearMonth(), QStringLiteral("202603"));
+        QCOMPARE(w.headingText(), QStringLiteral("部门：锦绣花园　　统计年月：2026年03月"));
+        QCOMPARE(w.reportGrid().TextMatrix(1, 4), QStringLiteral("36.00"));
+        QVERIFY(w.statusText(7).contains(QStringLiteral("2026年03月")));
+        QVERIFY(w.statusText(7).contains(QStringLiteral("2026年12月")));
+        QVERIFY(w.statusText(7).contains(QStringLiteral("报表统计")));
+        p.yearChoice()->setCurrentText(QStringLiteral("2025"));
+        QVERIFY(w.statusText(7).contains(QStringLiteral("2025年12月")));
+
+        // Back to the period of the figures: nothing to say.
+        p.yearChoice()->setCurrentText(QStringLiteral("2026"));
+        p.monthChoice()->setCurrentText(QStringLiteral("03"));
+        QCOMPARE(w.statusText(7), QString());
+
+        // Re-run with another month: figures, heading and period agree again.
+        p.monthChoice()->setCurrentText(QStringLiteral("02"));
+        QTest::mouseClick(p.statisticsButton(), Qt::LeftButton);
+        QCOMPARE(w.shownReport().period.yearMonth(), QStringLiteral("202602"));
+        QCOMPARE(w.statusText(7), QString());
+    }
+
+    // Enter (and a double-click) in the tree runs the highlighted department;
+    // 报表统计 runs the highlighted one, not the one clicked before.
+    void theHighlightedDepartmentIsRun()
+    {
+        RecordingMessenger messages;
+        frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
+        const ReportWindowProbe p{w};
+        QVERIFY(showAt(w));
+        QTreeWidget *tree = p.tree();
+        tree->setFocus();
+        tree->setCurrentItem(p.departmentItem(Dept));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(w.shownReport().deptCode, Dept);
+        QCOMPARE(w.reportGrid().Rows(), 8);
+
+        tree->setCurrentItem(p.departmentItem(QStringLiteral("0103")));
+        QTest::mouseClick(p.statisticsButton(), Qt::LeftButton);
+        QCOMPARE(w.shownReport().deptCode, QStringLiteral("0103"));
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(messages.texts().first().contains(QStringLiteral("新城")));
+    }
+
+    void theStatusBarNamesThePost()
+    {
+        RecordingMessenger messages;
+        UserContext u = auditor();
+        u.PostName = QStringLiteral("财务经理");
+        frmOrvanta w(u, *conn, messages);
+        QCOMPARE(w.statusText(5), QStringLiteral("岗位：财务经理"));
+    }
+
+    // The year list shows a dozen years at a time around the chosen one.
+    void theYearListShowsADozen()
+    {
+        RecordingMessenger messages;
+        frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
+        const ReportWindowProbe p{w};
+        QVERIFY(showAt(w));
+        QComboBox *years = p.yearChoice();
+        QCOMPARE(years->maxVisibleItems(), 12);
+        years->showPopup();
+        QAbstractItemView *list = years->view();
+        QTRY_VERIFY(list->isVisible());
+        const int rowHeight = list->sizeHintForRow(0);
+        QVERIFY2(list->height() <= 13 * rowHeight, qPrintable(QString::number(list->height())));
+        const QRect chosen = list->visualRect(years->model()->index(years->currentIndex(), 0));
+        QVERIFY(list->viewport()->rect().contains(chosen.center()));
+        years->hidePopup();
+    }
+
+    // At 1024 x 768 the window is small: the detail panel stays inside and
+    // follows it, Esc closes it, and the budget and ratio columns stay in sight.
+    void theSmallScreen()
+    {
+        RecordingMessenger messages;
+        frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
+        const ReportWindowProbe p{w};
+        QVERIFY(showAt(w, QSize(1016, 640)));
+        p.clickDepartment(Dept);
+        GridView *view = p.reportView();
+        // The heading, longer by its period, never runs under the title.
+        auto *heading = control<QLabel>(w, "Label2");
+        const int headingEnd = heading->x() + heading->fontMetrics().horizontalAdvance(heading->text());
+        QVERIFY(control<QLabel>(w, "Label1_0")->x() > headingEnd);
+        const QRect ratio = view->cellRect(0, ReportColumn::Ratio);
+        QVERIFY2(ratio.right() <= view->viewport()->geometry().right(), qPrintable(QString::number(ratio.right())));
+
+        w.openDetailPanel(QStringLiteral("执行数月度明细"));
+        w.resize(800, 560);
+        QCoreApplication::processEvents();
+        QFrame *panel = p.detailPanel();
+        QVERIFY(w.rect().contains(panel->geometry()));
+        QCOMPARE(panel->geometry(), p.rightPanel()->geometry());
+        QVERIFY(panel->rect().contains(p.exportDetailButton()->geometry()));
+        QVERIFY(panel->rect().contains(p.detailCloseIcon()->geometry()));
+
+        p.detailView()->setFocus();
+        QTest::keyClick(p.detailView(), Qt::Key_Escape);
+        QVERIFY(panel->isHidden());
+    }
+
+    void rememberedForTheNextWindow()
+    {
+        QTemporaryDir dir;
+        auto memory = std::make_shared<UserMemory>(dir.filePath(QStringLiteral("m.ini")), QStringLiteral("1001"));
+        RecordingMessenger messages;
+        {
+            frmOrvanta w(auditor(), *conn, messages, nullptr, QDate(2026, 3, 31));
+            w.rememberWith(memory);
+            const ReportWindowProbe p{w};
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            p.monthChoice()->setCurrentText(QStringLiteral("02"));
+            p.clickDepartment(Dept);
+            Q_EMIT p.reportView()->columnWidthDragged(ReportColumn::AccountName, 3300);
+        }
+        frmOrvanta again(auditor(), *conn, messages, nullptr, QDate(2026, 11, 1));
+        again.rememberWith(memory);
+        const ReportWindowProbe p{again};
+        QCOMPARE(again.reportYear(), QStringLiteral("2026"));
+        QCOMPARE(again.reportMonth(), QStringLiteral("02"));
+        QCOMPARE(p.tree()->currentItem(), p.departmentItem(Dept));
+        QCOMPARE(again.reportGrid().Rows(), 1); // chosen, not run
+        QCOMPARE(p.reportView()->shownColumnWidth(ReportColumn::AccountName), 3300);
+        QVERIFY(messages.texts().isEmpty());
+    }
+
+    // Commands added later (printing, ...) go under the designed three; the
+    // tree gives up the room.
+    void moreCommandsFitUnderTheDesignedOnes()
+    {
+        RecordingMessenger messages;
+        frmOrvanta w(auditor(), *conn, messages);
+        const ReportWindowProbe p{w};
+        QVERIFY(showAt(w, QSize(1200, 800)));
+        const int treeHeight = p.tree()->height();
+        int printed = 0;
+        w.addReportCommand(QStringLiteral("CommandPrint"), QStringLiteral("打印"), [&printed] { ++printed; });
+        w.addReportCommand(QStringLiteral("CommandPdf"), QStringLiteral("PDF"), [] {});
+        auto *print = control<QPushButton>(w, "CommandPrint");
+        auto *pdf = control<QPushButton>(w, "CommandPdf");
+        QVERIFY(print->isVisible());
+        QCOMPARE(print->y(), pdf->y());
+        QVERIFY(print->y() > p.statisticsButton()->geometry().bottom());
+        QCOMPARE(print->x(), p.statisticsButton()->x());
+        QWidget *conditions = p.statisticsButton()->parentWidget();
+        QVERIFY(conditions->rect().contains(pdf->geometry()));
+        QVERIFY(p.tree()->height() < treeHeight);
+        QVERIFY(conditions->y() > p.tree()->geometry().bottom());
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(printed, 1);
     }
 
     void maximisedOnActivationAndClosedByExit()
@@ -386,9 +605,7 @@ private Q_SLOTS:
         RecordingMessenger messages;
         frmOrvanta w(auditor(), *conn, messages);
         const ReportWindowProbe p{w};
-        w.resize(1200, 800);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showAt(w, QSize(1200, 800)));
         QWidget *left = p.leftPanel();
         QWidget *right = p.rightPanel();
         GridView *grid = p.reportView();

@@ -2,6 +2,7 @@
 // server, the finance manager logs in, runs a report and a listing, and sees
 // exactly what the same steps show on the embedded demo database.
 #include "GridTexts.h"
+#include "ReportWindowProbe.h"
 #include "TdsServer.h"
 
 #include "core/common/Messenger.h"
@@ -128,8 +129,8 @@ Screens DesktopOverTdsTest::session(const QString &loginConnection, const QStrin
         seen.messages = desk->messenger.texts();
         return seen;
     }
-    window->yearCombo()->setCurrentText(u"2026"_qs);
-    window->monthCombo()->setCurrentText(month);
+    testing::ReportWindowProbe{*window}.yearChoice()->setCurrentText(u"2026"_qs);
+    testing::ReportWindowProbe{*window}.monthChoice()->setCurrentText(month);
     window->runStatisticsForNode(findDeptNode(window->departmentNodes(), dept) + 1);
     const GridModel &grid = window->reportGrid();
     seen.report = reportGridTsv(grid);
@@ -141,10 +142,10 @@ Screens DesktopOverTdsTest::session(const QString &loginConnection, const QStrin
             continue;
         DrillDown *drill = window->findChild<DrillDown *>();
         drill->reportGridClick(row, 4);
-        drill->detailButtonClick();
+        drill->detailButtonClick(row, 4);
         for (int r = 0; r < window->detailGrid().Rows(); ++r)
             seen.listing.append(testing::gridRowTexts(window->detailGrid(), r));
-        seen.formulaLine = window->label3()->text();
+        seen.formulaLine = testing::ReportWindowProbe{*window}.detailFormulaLine()->text();
         break;
     }
     seen.messages = desk->messenger.texts();
@@ -233,8 +234,8 @@ void DesktopOverTdsTest::connectionDroppedInTheReport()
     frmOrvanta *window = desk->window;
     QVERIFY(window);
     QCOMPARE(desk->messenger.texts(), QStringList());
-    window->yearCombo()->setCurrentText(u"2026"_qs);
-    window->monthCombo()->setCurrentText(u"01"_qs);
+    testing::ReportWindowProbe{*window}.yearChoice()->setCurrentText(u"2026"_qs);
+    testing::ReportWindowProbe{*window}.monthChoice()->setCurrentText(u"01"_qs);
     const int node = findDeptNode(window->departmentNodes(), u"0101"_qs) + 1;
     window->runStatisticsForNode(node);
     QCOMPARE(desk->messenger.texts().size(), 1);
@@ -244,7 +245,7 @@ void DesktopOverTdsTest::connectionDroppedInTheReport()
     QVERIFY(window->isVisible());
 
     // The next click is taken and answered the same way.
-    window->monthCombo()->setCurrentText(u"02"_qs);
+    testing::ReportWindowProbe{*window}.monthChoice()->setCurrentText(u"02"_qs);
     window->runStatisticsForNode(node);
     QCOMPARE(desk->messenger.texts().size(), 2);
     QVERIFY(window->isVisible());

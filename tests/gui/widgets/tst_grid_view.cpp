@@ -5,6 +5,7 @@
 #include "core/grid/ReportGridLayout.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,6 +46,9 @@ private Q_SLOTS:
     void drawsTheIconsAndColours();
     void measuresCaptionsWithTheFont();
     void cutTextIsOfferedAsTooltip();
+    void selectionIsCopiedAsTabSeparatedText();
+    void headerEdgeDragResizesTheColumn();
+    void narrowViewShrinksTheTextColumns();
 
 private:
     GridModel *m_grid = nullptr;
@@ -265,6 +269,79 @@ void GridViewTest::cutTextIsOfferedAsTooltip()
     QCOMPARE(m_view->clippedTextAt(m_view->cellRect(1, ReportColumn::Monthly).center()), QString());
     // Outside any cell (right of the last column): nothing.
     QCOMPARE(m_view->clippedTextAt(QPoint(m_view->viewport()->geometry().right() - 2, cut.center().y())), QString());
+}
+
+// A drag, Shift with the arrows and Ctrl+A select; Ctrl+C puts the block on
+// the clipboard, one line per shown row, tab between cells.
+void GridViewTest::selectionIsCopiedAsTabSeparatedText()
+{
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {},
+                      m_view->cellRect(1, ReportColumn::AccountName).center() - m_view->viewport()->pos());
+    const QPoint to = m_view->cellRect(3, ReportColumn::Monthly).center() - m_view->viewport()->pos();
+    QTest::mousePress(m_view->viewport(), Qt::LeftButton, {},
+                      m_view->cellRect(1, ReportColumn::AccountName).center() - m_view->viewport()->pos());
+    QMouseEvent drag(QEvent::MouseMove, QPointF(to), m_view->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view->viewport(), &drag);
+    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(m_grid->Row(), 1);
+    QCOMPARE(m_grid->RowSel(), 3);
+    QCOMPARE(m_grid->ColSel(), ReportColumn::Monthly);
+    m_grid->setRowHeight(2, ReportRowHidden);
+    QTest::keyClick(m_view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("管理费用1\t10.00\n管理费用3\t30.00\n"));
+
+    QTest::keyClick(m_view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(m_grid->Row(), 1);
+    QCOMPARE(m_grid->RowSel(), 4);
+
+    QTest::keyClick(m_view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_grid->Row(), 1);
+    QCOMPARE(m_grid->RowSel(), DataRows);
+    QCOMPARE(m_grid->Col(), 0);
+    QCOMPARE(m_grid->ColSel(), m_grid->Cols() - 1);
+}
+
+// The header edge of a column drags its width; the view keeps and reports
+// it, the model's width (what an export reads) stays the design's.
+void GridViewTest::headerEdgeDragResizesTheColumn()
+{
+    QSignalSpy dragged(m_view, &GridView::columnWidthDragged);
+    const int col = ReportColumn::AccountName;
+    const QRect header = m_view->cellRect(0, col);
+    const QPoint edge = QPoint(header.right() + 1, header.center().y()) - m_view->viewport()->pos();
+    const int before = header.width();
+    QTest::mousePress(m_view->viewport(), Qt::LeftButton, {}, edge);
+    const QPoint to = edge + QPoint(60, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), m_view->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view->viewport(), &move);
+    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, {}, to);
+    QVERIFY(qAbs(m_view->cellRect(0, col).width() - (before + 60)) <= 1);
+    QCOMPARE(dragged.count(), 1);
+    QCOMPARE(dragged.first().at(0).toInt(), col);
+    QCOMPARE(dragged.first().at(1).toInt(), m_view->shownColumnWidth(col));
+    QCOMPARE(m_grid->ColWidth(col), 4000);
+    QCOMPARE(m_view->draggedWidths().value(col), m_view->shownColumnWidth(col));
+
+    m_view->setDraggedWidths({});
+    QCOMPARE(m_view->cellRect(0, col).width(), before);
+}
+
+void GridViewTest::narrowViewShrinksTheTextColumns()
+{
+    m_view->setShrinkableColumns({{ReportColumn::AccountCode, 1200}, {ReportColumn::AccountName, 2000}});
+    m_view->resize(700, 400);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_view->shownColumnWidth(ReportColumn::AccountCode), 1200);
+    QCOMPARE(m_view->shownColumnWidth(ReportColumn::AccountName), 2000);
+    QCOMPARE(m_grid->ColWidth(ReportColumn::AccountName), 4000);
+    // A width the user dragged is his: the fit leaves it.
+    m_view->setDraggedWidths({{ReportColumn::AccountName, 3000}});
+    QCOMPARE(m_view->shownColumnWidth(ReportColumn::AccountName), 3000);
+    m_view->resize(2400, 400);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_view->shownColumnWidth(ReportColumn::AccountCode), 2500);
 }
 
 int main(int argc, char **argv)
