@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # Qt 6 (Core, Sql, Gui, Widgets, Test) and its database drivers
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libgl-dev
+  # charts of the twelve-month view
+  qt6-charts-dev libqt6opengl6-dev
   # SQL Server through unixODBC + FreeTDS; SQLite through ODBC for the ODBC tests
   unixodbc unixodbc-dev tdsodbc freetds-bin libsqliteodbc sqlite3 libsqlite3-dev
   # workbook writing

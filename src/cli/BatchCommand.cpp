@@ -4,6 +4,7 @@
 
 #include "core/workbook/BatchExport.h"
 #include "core/workbook/ExportError.h"
+#include "core/views/ViewKind.h"
 
 namespace kestrova::cli {
 
@@ -14,6 +15,10 @@ int runBatchCommand(CliContext &context)
     request.month = context.command.value(QStringLiteral("month"));
     request.path = context.command.value(QStringLiteral("xlsx"));
     request.deptCodes = context.command.values(QStringLiteral("dept"));
+    if (context.command.isSet(QStringLiteral("view"))) {
+        request.writesView = true;
+        viewKindFromWord(context.command.value(QStringLiteral("view")), &request.view);
+    }
     request.statements =
         context.command.isSet(QStringLiteral("literal")) ? StatementPath::Literal : StatementPath::SetBased;
     const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);

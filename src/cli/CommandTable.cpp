@@ -6,6 +6,7 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 
+#include "core/views/ViewKind.h"
 #include "demo/DemoGenerator.h"
 
 #include <QRegularExpression>
@@ -30,6 +31,14 @@ QString checkReportMonth(const QString &option, QString &value)
     if (!ok || number < 1 || number > 12)
         return CliText::tr("%1 must be 01 to 12").arg(option);
     value = QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    return {};
+}
+
+QString checkViewWord(const QString &option, QString &value)
+{
+    ViewKind kind;
+    if (!viewKindFromWord(value, &kind))
+        return CliText::tr("%1 must be pace, compare or trend, not %2").arg(option, value);
     return {};
 }
 
@@ -112,6 +121,28 @@ OptionSpec sheetOption()
             .valueName = "NAME",
             .help = QT_TRANSLATE_NOOP("CliText", "the worksheet's name instead of the default"),
             .needs = "xlsx"};
+}
+
+OptionSpec viewXlsxOption()
+{
+    return {.name = "xlsx",
+            .valueName = "FILE",
+            .help = QT_TRANSLATE_NOOP("CliText", "write the view into the worksheet named after it of FILE instead;\n"
+                                                 "the file's other worksheets stay as they are")};
+}
+
+// A view command: the department's view for one month, as TSV or into a
+// workbook.
+CommandSpec viewCommand(const char *word, const char *summary, int (*run)(CliContext &))
+{
+    CommandSpec view;
+    view.words = {QString::fromLatin1(word)};
+    view.summary = summary;
+    view.options = {deptOption(), yearOption(), monthOption(), viewXlsxOption(), sheetOption(), pdfOption(), literalOption()};
+    view.example = QStringLiteral("kestrova-report --db demo %1 --dept 010501 --year 2026 --month 06")
+                       .arg(QString::fromLatin1(word));
+    view.run = run;
+    return view;
 }
 
 QList<OptionSpec> demoOptions()
@@ -241,11 +272,44 @@ CommandTable buildTable()
                                               "default: the roll-up of every department with sub-departments,\n"
                                               "then every department without them that has an approved plan"),
          .list = true},
+        {.name = "view",
+         .valueName = "VIEW",
+         .help = QT_TRANSLATE_NOOP("CliText", "pace, compare or trend: write that view of each department\n"
+                                              "instead of its report"),
+         .check = checkViewWord},
         literalOption(),
     };
     batch.example = QStringLiteral("kestrova-report --db demo batch --year 2026 --month 03 --xlsx month-end.xlsx");
     batch.run = runBatchCommand;
     table.commands.append(batch);
+
+    table.commands.append(viewCommand("pace",
+                                      QT_TRANSLATE_NOOP("CliText", "执行进度: year to date against the annual budget and "
+                                                                   "the calendar, as TSV or into a workbook"),
+                                      runPaceCommand));
+    table.commands.append(viewCommand("compare",
+                                      QT_TRANSLATE_NOOP("CliText", "同比: the month and the year to date beside the same "
+                                                                   "period of last year, as TSV or into a workbook"),
+                                      runCompareCommand));
+    CommandSpec trend = viewCommand("trend",
+                                    QT_TRANSLATE_NOOP("CliText", "月度趋势: every month from January side by side, as "
+                                                                 "TSV, into a workbook with a chart, or one account's "
+                                                                 "chart as a picture"),
+                                    runTrendCommand);
+    trend.options += {
+        {.name = "to-december", .help = QT_TRANSLATE_NOOP("CliText", "every month of the year, not only up to --month")},
+        {.name = "chart",
+         .valueName = "ACCOUNT",
+         .help = QT_TRANSLATE_NOOP("CliText", "the account charted in the workbook (default: the first row)")},
+        {.name = "png",
+         .valueName = "FILE",
+         .help = QT_TRANSLATE_NOOP("CliText", "draw the chart of --chart ACCOUNT into a PNG picture instead"),
+         .needs = "chart"},
+    };
+    trend.example = QStringLiteral(
+        "kestrova-report --db demo trend --dept 010501 --year 2026 --month 06 --chart 400101 --png 400101.png");
+    trend.run = runTrendCommand;
+    table.commands.append(trend);
 
     CommandSpec check;
     check.words = {QStringLiteral("check")};

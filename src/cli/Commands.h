@@ -39,5 +39,8 @@ int runReportCommand(CliContext &context);
 int runDetailCommand(CliContext &context);
 int runBatchCommand(CliContext &context);
 int runRollupCommand(CliContext &context);
+int runPaceCommand(CliContext &context);
+int runCompareCommand(CliContext &context);
+int runTrendCommand(CliContext &context);
 
 } // namespace kestrova::cli

@@ -16,8 +16,9 @@ bool computeDepartmentReport(const CliContext &context, DepartmentReport &report
     if (!report.db)
         return false;
     StderrMessenger messenger(context.err);
-    const RunOptions options{command.isSet(QStringLiteral("literal")) ? StatementPath::Literal : StatementPath::SetBased,
-                             nullptr};
+    report.statements =
+        command.isSet(QStringLiteral("literal")) ? StatementPath::Literal : StatementPath::SetBased;
+    const RunOptions options{report.statements, nullptr};
     report.run =
         runReportForDepartment(*report.db, report.dept, report.year, report.month, report.grid, messenger, options);
     if (!report.run.warning.isEmpty())

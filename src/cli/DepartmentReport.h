@@ -18,6 +18,7 @@ struct DepartmentReport {
     std::unique_ptr<Database> db;
     GridModel grid;
     RunResult run;
+    StatementPath statements = StatementPath::SetBased; // --literal
 };
 
 // Opens the database and runs the report.  What goes wrong (no database, no

@@ -27,8 +27,19 @@ bool commandLineAsksForPdf(const QStringList &args)
 int writeGridPdfForCli(const QString &file, const GridModel &grid, const QString &title, const QString &period,
                        QTextStream &err)
 {
+    ExportTable table;
     try {
-        const ExportTable table = buildExportTable(grid, captionedColumns(grid), title, period, QDate::currentDate());
+        table = buildExportTable(grid, captionedColumns(grid), title, period, QDate::currentDate());
+    } catch (const ExportError &e) {
+        err << "kestrova-report: " << QStringLiteral("输出PDF失败: ") << e.description() << "\n";
+        return ExitRunFailed;
+    }
+    return writeTablePdfForCli(file, table, err);
+}
+
+int writeTablePdfForCli(const QString &file, const ExportTable &table, QTextStream &err)
+{
+    try {
         const int pages = writeTablePdf(table, file);
         err << "kestrova-report: " << CliText::tr("wrote %1 page(s) to %2").arg(pages).arg(file) << "\n";
     } catch (const ExportError &e) {

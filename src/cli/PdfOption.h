@@ -7,6 +7,7 @@ class QTextStream;
 
 namespace kestrova {
 class GridModel;
+struct ExportTable;
 }
 
 namespace kestrova::cli {
@@ -21,5 +22,8 @@ bool commandLineAsksForPdf(const QStringList &args);
 // exit code: 0 written, 1 not.
 int writeGridPdfForCli(const QString &file, const GridModel &grid, const QString &title, const QString &period,
                        QTextStream &err);
+
+// Writes the printout of `table` into `file`, as writeGridPdfForCli does.
+int writeTablePdfForCli(const QString &file, const ExportTable &table, QTextStream &err);
 
 } // namespace kestrova::cli

@@ -5,6 +5,8 @@
 #include "core/workbook/ExportPeriod.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/GridExport.h"
+#include "core/workbook/ViewExport.h"
+#include "core/views/ViewRun.h"
 #include "core/grid/GridModel.h"
 
 #include <QTextStream>
@@ -42,6 +44,33 @@ int writeDetailGridForCli(const CliXlsxOption &option, const QString &title, con
                           const QString &month, const GridModel &grid, QTextStream &err)
 {
     return writeGridForCli(option, grid, QStringLiteral("月度Orvanta明细"), title, exportPeriodLine(year, month), err);
+}
+
+ViewSheet viewSheetForCli(ViewKind kind, const ViewResult &result, const QString &year, const QString &month,
+                          const GridModel &grid, const QString &chartAccount)
+{
+    ViewSheetRequest request;
+    request.kind = kind;
+    request.view = &grid;
+    request.result = &result;
+    request.reportMonth = month.toInt();
+    request.chartAccount = chartAccount;
+    request.title = QStringLiteral("部门：") + result.deptName;
+    request.period = viewPeriodLine(result, year, month);
+    return buildViewSheet(request);
+}
+
+int writeViewSheetForCli(const CliXlsxOption &option, ViewKind kind, const ViewSheet &sheet, QTextStream &err)
+{
+    const QString name = option.sheet.isEmpty() ? viewTitle(kind) : option.sheet;
+    try {
+        writeViewSheet(option.file, name, sheet);
+    } catch (const ExportError &e) {
+        err << "kestrova-report: " << QStringLiteral("输出到Execl失败: ") << e.description() << "\n";
+        return 1;
+    }
+    err << "kestrova-report: " << CliText::tr("wrote worksheet %1 of %2").arg(name, option.file) << "\n";
+    return 0;
 }
 
 } // namespace kestrova::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/workbook/ViewExport.h"
+
 #include <QString>
 
 class QTextStream;
@@ -7,6 +9,8 @@ class QTextStream;
 namespace kestrova {
 
 class GridModel;
+struct ViewResult;
+enum class ViewKind;
 
 namespace cli {
 
@@ -34,6 +38,17 @@ int writeReportGridForCli(const CliXlsxOption &option, const QString &deptName, 
 // line is the report's.
 int writeDetailGridForCli(const CliXlsxOption &option, const QString &title, const QString &year,
                           const QString &month, const GridModel &grid, QTextStream &err);
+
+// A view's worksheet, as written by --xlsx and printed by --pdf: title
+// "部门：" + name, the period line followed by the view's note when it has
+// one.  The trend sheet charts `chartAccount` (empty: its first row).
+// Throws ExportError (an account the view does not have).
+ViewSheet viewSheetForCli(ViewKind kind, const ViewResult &result, const QString &year, const QString &month,
+                          const GridModel &grid, const QString &chartAccount);
+
+// Writes the view's sheet into the worksheet named after the view ("执行进度",
+// "同比", "月度趋势") unless --sheet names another.
+int writeViewSheetForCli(const CliXlsxOption &option, ViewKind kind, const ViewSheet &sheet, QTextStream &err);
 
 } // namespace cli
 } // namespace kestrova

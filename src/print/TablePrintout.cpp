@@ -251,8 +251,14 @@ void TablePrintout::paintRow(QPainter &painter, const Metrics &m, int row, doubl
         }
         if (cell.width() <= 0)
             continue;
-        if (header)
+        if (header) {
             painter.fillRect(cell, HeaderBack);
+        } else {
+            // The marks a view carries (执行进度's runs ahead or behind) print as they export.
+            const QString fill = row < m_table.fills.size() ? m_table.fills.at(row).value(c) : QString();
+            if (!fill.isEmpty())
+                painter.fillRect(cell, QColor(QLatin1Char('#') + fill));
+        }
         painter.setPen(border);
         painter.drawRect(cell);
         painter.setPen(Qt::black);

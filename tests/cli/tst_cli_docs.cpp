@@ -75,7 +75,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("command words") << QStringList{""} << QStringList{"sql", "report", "detail", "rollup", "batch", "check", "demo"};
+        QTest::newRow("command words") << QStringList{""} << QStringList{"sql", "report", "detail", "rollup", "batch", "pace", "compare", "trend", "check", "demo"};
         QTest::newRow("command prefix") << QStringList{"de"} << QStringList{"detail", "demo"};
         QTest::newRow("global options before the command") << QStringList{"--"}
                                                             << QStringList{"--db", "--log-sql", "--help", "--version"};

@@ -102,6 +102,17 @@ public:
         return id;
     }
 
+    // A plain claim of one line, approved and paid on `paid`.
+    qint64 paidClaim(const QString &dept, const QString &account, double amount, const QVariant &paid)
+    {
+        Claim c;
+        c.dept = dept;
+        c.account = account;
+        c.amount = amount;
+        c.paid = paid;
+        return claim(c);
+    }
+
     // An allocation: claim `allocatedClaimId` (paid in some month) generated
     // a claim of `dept` with one line.
     void allocation(qint64 allocatedClaimId, const QString &dept, const QString &account, double amount,

@@ -111,4 +111,35 @@ inline QStringList libreOfficeRejects(const QStringList &workbooks, const QStrin
     return rejected;
 }
 
+// The first page of a workbook as LibreOffice prints it (to PDF, made a
+// picture by poppler's pdftoppm), as a PNG in outDir; empty when either could
+// not open or draw it.
+inline QString libreOfficePng(const QString &workbook, const QString &outDir, QString *log)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (soffice.isEmpty() || pdftoppm.isEmpty()) {
+        if (log)
+            *log = QStringLiteral("soffice or pdftoppm not found");
+        return {};
+    }
+    const QString profile = QDir::tempPath() + QStringLiteral("/kestrova-lo-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
+                      QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir, workbook});
+    p.waitForFinished(600000);
+    if (log)
+        *log = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QDir(profile).removeRecursively();
+    const QString base = outDir + QLatin1Char('/') + QFileInfo(workbook).completeBaseName();
+    QProcess r;
+    r.start(pdftoppm, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                       QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                       base + QStringLiteral(".pdf"), base});
+    r.waitForFinished(120000);
+    const QString png = base + QStringLiteral(".png");
+    return QFileInfo(png).isFile() && QFileInfo(png).size() > 0 ? png : QString();
+}
+
 } // namespace probe

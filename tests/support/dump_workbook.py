@@ -32,7 +32,24 @@ def cell_info(cell):
         "vertical": cell.alignment.vertical,
         "border": [side(cell.border.left), side(cell.border.right),
                    side(cell.border.top), side(cell.border.bottom)],
+        "fill": cell.fill.fgColor.rgb if cell.fill.fill_type == "solid" else None,
     }
+
+
+def chart_info(chart):
+    title = None
+    if chart.title is not None and chart.title.tx is not None and chart.title.tx.rich is not None:
+        title = "".join(r.t for p in chart.title.tx.rich.p for r in (p.r or []))
+    series = []
+    for part in chart._charts:
+        for s in part.series:
+            series.append({
+                "kind": type(part).__name__,
+                "name": s.tx.strRef.f if s.tx is not None and s.tx.strRef is not None else None,
+                "values": s.val.numRef.f if s.val is not None and s.val.numRef is not None else None,
+                "categories": s.cat.strRef.f if s.cat is not None and s.cat.strRef is not None else None,
+            })
+    return {"title": title, "series": series, "row": chart.anchor._from.row}
 
 
 def main(path):
@@ -96,6 +113,7 @@ def main(path):
             "max_row": ws.max_row,
             "max_column": ws.max_column,
             "state": ws.sheet_state,
+            "charts": [chart_info(c) for c in ws._charts],
         }
     json.dump(out, sys.stdout, ensure_ascii=False, default=str)
 

@@ -414,6 +414,50 @@ then every department without them that has an approved plan</source>
 再输出所有没有下级部门且有已审批预算计划的部门</translation>
     </message>
     <message>
+        <source>%1 must be pace, compare or trend, not %2</source>
+        <translation>%1 必须是 pace、compare 或 trend，而不是 %2</translation>
+    </message>
+    <message>
+        <source>write the view into the worksheet named after it of FILE instead;
+the file&apos;s other worksheets stay as they are</source>
+        <translation>改为把视图写入 FILE 中以视图命名的工作表；
+该文件的其他工作表保持不变</translation>
+    </message>
+    <message>
+        <source>pace, compare or trend: write that view of each department
+instead of its report</source>
+        <translation>pace、compare 或 trend：为每个部门写入该视图，
+而不是报表</translation>
+    </message>
+    <message>
+        <source>执行进度: year to date against the annual budget and the calendar, as TSV or into a workbook</source>
+        <translation>执行进度：本年累计执行数对照年度预算和序时进度，输出为 TSV 或写入工作簿</translation>
+    </message>
+    <message>
+        <source>同比: the month and the year to date beside the same period of last year, as TSV or into a workbook</source>
+        <translation>同比：本月和本年累计与上年同期对照，输出为 TSV 或写入工作簿</translation>
+    </message>
+    <message>
+        <source>月度趋势: every month from January side by side, as TSV, into a workbook with a chart, or one account&apos;s chart as a picture</source>
+        <translation>月度趋势：从一月起逐月并列，输出为 TSV、写入带图表的工作簿，或把一个科目的图表存为图片</translation>
+    </message>
+    <message>
+        <source>every month of the year, not only up to --month</source>
+        <translation>列出全年各月，而不只到 --month</translation>
+    </message>
+    <message>
+        <source>the account charted in the workbook (default: the first row)</source>
+        <translation>工作簿中作图的科目（默认：第一行）</translation>
+    </message>
+    <message>
+        <source>draw the chart of --chart ACCOUNT into a PNG picture instead</source>
+        <translation>改为把 --chart ACCOUNT 的图表画成 PNG 图片</translation>
+    </message>
+    <message>
+        <source>wrote the picture %1</source>
+        <translation>已写入图片 %1</translation>
+    </message>
+    <message>
         <source>compute with the statements as written, the reference, instead of
 the set-based read; the figures are the same</source>
         <translation>按原样的语句（参照算法）统计，

@@ -122,6 +122,19 @@ QString executionAmountsSql(const ReportPeriod &period, const QString &plan, con
         + QStringLiteral("' ORDER BY 预算详细.序");
 }
 
+QString executedAmountText(const QString &kind, double income, const ExpenseSums &s)
+{
+    // The three kinds keep their own order of terms: the sums are doubles, and
+    // another order could change the last digit of an amount.
+    if (kind == kOnBehalfKind)
+        return formatNumber(income - (s.claims + s.personnel + s.allocations + s.material), NumberPattern::Hash0Dot00);
+    if (kind == kIncomeKind)
+        return formatNumber(income - s.claims - s.allocations - s.personnel - s.material, NumberPattern::Hash0Dot00);
+    if (kind == kExpenseKind)
+        return formatNumber(s.claims + s.allocations + s.personnel - income + s.material, NumberPattern::Hash0Dot00);
+    return QString();
+}
+
 void writeExecutedAmount(GridModel &grid, int row, const QString &code, int amountColumn, const QString &kind,
                          double income, double e, double f, double p, double w)
 {

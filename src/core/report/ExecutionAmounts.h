@@ -27,6 +27,19 @@ struct GridRowOutOfRange {
     int rows = 0;
 };
 
+// The four expense-side sums of one account and period.
+struct ExpenseSums {
+    double claims = 0;      // 执行1, reimbursements
+    double allocations = 0; // 分摊1
+    double personnel = 0;   // 人事1
+    double material = 0;    // 物资1
+};
+
+// The executed amount of an account of data-source kind `kind` from its
+// invoice income and expense sums, formatted "#0.00"; a null text for a kind
+// that has no amounts of its own.
+QString executedAmountText(const QString &kind, double income, const ExpenseSums &sums);
+
 // The statements as written: writes the executed amount of every ordinary
 // account into column 4 (monthly) or 5 (year to date) and the data-source kind
 // into column 8, the invoice income read with statements of its own per

@@ -10,6 +10,8 @@
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/SheetName.h"
+#include "core/workbook/ViewExport.h"
+#include "core/views/ViewRun.h"
 #include "core/workbook/XlsxWorkbook.h"
 #include "core/grid/GridModel.h"
 
@@ -24,17 +26,19 @@ QString sheetLabel(const DeptNode &node, bool rollup)
 }
 
 // The departments of the run: without a list the company's and every region's
-// roll-up first (each department with sub-departments, in tree order), then
-// every leaf; with a list, the named ones in the order named.  A department
-// the tree cannot hold is named, not silently left out.
+// roll-up first (each department with sub-departments, in tree order; not
+// for a view, which is of one department's own report), then every leaf;
+// with a list, the named ones in the order named.  A department the tree
+// cannot hold is named, not silently left out.
 QList<int> chosenDepartments(const QVector<DeptEntry> &list, const QVector<DeptNode> &nodes, const QStringList &codes,
-                             BatchOutcome &outcome, const std::function<void(const QString &)> &progress)
+                             bool withRollups, BatchOutcome &outcome,
+                             const std::function<void(const QString &)> &progress)
 {
     QList<int> chosen;
     if (codes.isEmpty()) {
         for (const bool rollups : {true, false})
             for (int i = 0; i < nodes.size(); ++i)
-                if (nodes.at(i).hasChildren == rollups)
+                if (nodes.at(i).hasChildren == rollups && (withRollups || !rollups))
                     chosen.append(i);
         QStringList named;
         for (const DeptEntry &entry : list) {
@@ -84,7 +88,7 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
     const QVector<DeptEntry> list = readDepartmentList(db, true, QString());
     const QVector<DeptNode> nodes = 部门树加载(list, true);
     BatchOutcome outcome;
-    const QList<int> chosen = chosenDepartments(list, nodes, request.deptCodes, outcome, progress);
+    const QList<int> chosen = chosenDepartments(list, nodes, request.deptCodes, !request.writesView, outcome, progress);
 
     const ReportPeriod period{request.year, request.month};
     // Every leaf's figures are read at once, and each leaf is computed once:
@@ -104,14 +108,26 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         QString reason;
         QString title = QStringLiteral("部门：") + node.name;
         QString gapsLine;
-        GridModel rollupGrid;
-        const GridModel *grid = &rollupGrid;
-        if (rollup) {
-            const RollupResult result = rollupOfNode(nodes, index, reports, rollupGrid);
+        GridModel ownGrid;
+        const GridModel *grid = &ownGrid;
+        ViewResult view;
+        if (rollup && request.writesView) {
+            reason = QStringLiteral("有下级部门"); // a view is of one department's own report
+        } else if (rollup) {
+            const RollupResult result = rollupOfNode(nodes, index, reports, ownGrid);
             if (result.outcome != RollupOutcome::Completed)
                 reason = QStringLiteral("没有可以汇总的部门报表");
             title = rollupTitle(node.name, result.summary.summed);
             gapsLine = rollupGapsLine(result.summary.gaps);
+        } else if (request.writesView) {
+            RecordingMessenger messenger;
+            view = runViewForTarget(db, ViewRequest{request.view, period, false, RunOptions{request.statements, &shared}},
+                                    ReportTarget{node.code, node.name, false}, ownGrid, messenger);
+            LeafReport computed;
+            computed.outcome = view.outcome;
+            computed.message = view.message;
+            computed.grid = std::make_shared<GridModel>(); // the view's grid is ownGrid
+            reason = leafReportGap(computed);
         } else {
             const LeafReport &report = reports.reportFor(node.code, node.name);
             reason = leafReportGap(report);
@@ -126,16 +142,29 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
             continue;
         }
         const QString sheet = makeSheetName(label, taken);
-        ExportTable table = buildExportTable(*grid, captionedColumns(*grid), title,
-                                             exportPeriodLine(request.year, request.month), request.today);
-        // The departments a roll-up leaves out stay with it on paper.
-        if (!gapsLine.isEmpty()) {
-            QStringList line(table.columnCount());
-            line.first() = gapsLine;
-            table.rows.append(line);
-        }
         try {
-            workbook.putSheet(sheet, table);
+            if (request.writesView) {
+                ViewSheetRequest v;
+                v.kind = request.view;
+                v.view = grid;
+                v.result = &view;
+                v.reportMonth = period.monthNumber();
+                v.title = QStringLiteral("部门：") + node.name;
+                v.period = viewPeriodLine(view, request.year, request.month);
+                v.today = request.today;
+                const ViewSheet viewSheet = buildViewSheet(v);
+                workbook.putSheet(sheet, viewSheet.table, viewSheet.hasChart ? &viewSheet.chart : nullptr);
+            } else {
+                ExportTable table = buildExportTable(*grid, captionedColumns(*grid), title,
+                                                     exportPeriodLine(request.year, request.month), request.today);
+                // The departments a roll-up leaves out stay with it on paper.
+                if (!gapsLine.isEmpty()) {
+                    QStringList line(table.columnCount());
+                    line.first() = gapsLine;
+                    table.rows.append(line);
+                }
+                workbook.putSheet(sheet, table);
+            }
         } catch (const ExportError &e) {
             outcome.skipped.append({node.code, node.name, e.description()});
             progress(label + QStringLiteral(": 跳过 (") + e.description() + QLatin1Char(')'));

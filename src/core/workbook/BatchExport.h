@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/views/ViewKind.h"
 #include "core/report/StatementPath.h"
 
 #include <QDate>
@@ -20,6 +21,9 @@ struct BatchRequest {
     QString path;
     QStringList deptCodes; // empty: the roll-ups of the company and every region, then every leaf department
     QDate today = QDate::currentDate();
+    // A view instead of the report: each department's sheet holds that view.
+    bool writesView = false;
+    ViewKind view = ViewKind::Pace;
     // Set-based: the documents of every department are read once for the
     // whole batch; literal: each report sends the statements as written.
     StatementPath statements = StatementPath::SetBased;

@@ -121,8 +121,20 @@ QVector<RowShape> rowShapes(const GridModel &grid, const QVector<int> &columns, 
 
 } // namespace
 
+QString fillText(GridColor color)
+{
+    if (color == 0)
+        return QString();
+    const int r = int(color & 0xFF), g = int((color >> 8) & 0xFF), b = int((color >> 16) & 0xFF);
+    return QStringLiteral("%1%2%3")
+        .arg(r, 2, 16, QLatin1Char('0'))
+        .arg(g, 2, 16, QLatin1Char('0'))
+        .arg(b, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
 ExportTable buildExportTable(const GridModel &grid, const QVector<bool> &ticked,
-                             const QString &title, const QString &period, const QDate &today)
+                             const QString &title, const QString &period, const QDate &today, CellColours colours)
 {
     QVector<int> columns;
     for (int c = 0; c < grid.Cols(); ++c)
@@ -148,6 +160,12 @@ ExportTable buildExportTable(const GridModel &grid, const QVector<bool> &ticked,
         for (int c : columns)
             row.append(grid.TextMatrix(r, c));
         table.rows.append(row);
+        if (colours == CellColours::Filled) {
+            QStringList fills;
+            for (int c : columns)
+                fills.append(r < grid.FixedRows() ? QString() : fillText(grid.backColorAt(r, c)));
+            table.fills.append(fills);
+        }
     }
     table.headerRows = qMin(grid.FixedRows(), grid.Rows());
     table.rowShapes = rowShapes(grid, columns, table.headerRows);

@@ -5,9 +5,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstdint>
+
 namespace kestrova {
 
 class GridModel;
+using GridColor = std::uint32_t;
 
 // A rectangle of worksheet cells, counted from 1 as the spreadsheet counts.
 struct CellRange {
@@ -49,9 +52,17 @@ struct ExportTable {
     int headerRows = 1;           // grid rows written as plain text headers
     QVector<CellRange> headerMerges;
     int frozenColumns = 0;        // columns kept in view left of the split
+    // Cell fills of the grid rows as "RRGGBB" (empty: none), parallel to
+    // `rows`; empty when the grid's colours are not exported.
+    QVector<QStringList> fills;
+    // Rows written after the table and one blank row, without the table's
+    // borders (the figures a chart draws).
+    QVector<QStringList> appendix;
 
     int columnCount() const { return int(columnWidths.size()); }
     int lastRow() const { return 3 + int(rows.size()); }
+    int firstAppendixRow() const { return lastRow() + 2; }
+    int lastWrittenRow() const { return appendix.isEmpty() ? lastRow() : firstAppendixRow() + int(appendix.size()) - 1; }
     // The heading lines and the column header: repeated on every printed page.
     int titleRows() const { return 3 + headerRows; }
     RowShape shape(qsizetype row) const { return row < rowShapes.size() ? rowShapes.at(row) : RowShape{}; }
@@ -65,6 +76,11 @@ QString printDateLine(const QDate &today);
 // what the headless commands export.
 QVector<bool> captionedColumns(const GridModel &grid);
 
+// Whether the cells' back colours go into the worksheet as fills.  The report
+// and detail exports write texts only, as they always have; the views carry
+// their marks.
+enum class CellColours { Dropped, Filled };
+
 // The caption of the column the frozen panes keep in view, with every column
 // left of it.
 QString frozenColumnCaption();
@@ -75,6 +91,10 @@ QString frozenColumnCaption();
 // the split goes right of the account name when it is exported.  Throws
 // ExportError when no column is ticked.
 ExportTable buildExportTable(const GridModel &grid, const QVector<bool> &ticked,
-                             const QString &title, const QString &period, const QDate &today);
+                             const QString &title, const QString &period, const QDate &today,
+                             CellColours colours = CellColours::Dropped);
+
+// "RRGGBB" of a grid colour; empty for 0 (the normal background).
+QString fillText(GridColor color);
 
 } // namespace kestrova

@@ -171,6 +171,18 @@ int XlsxStyles::thinBorder()
     return findOrAppend(section("borders"), border);
 }
 
+int XlsxStyles::solidFill(const QString &rgb)
+{
+    pugi::xml_document scratch;
+    pugi::xml_node fill = scratch.append_child(qualified(m_prefix, "fill").constData());
+    pugi::xml_node pattern = fill.append_child(qualified(m_prefix, "patternFill").constData());
+    pattern.append_attribute("patternType") = "solid";
+    pattern.append_child(qualified(m_prefix, "fgColor").constData()).append_attribute("rgb") =
+        (QStringLiteral("FF") + rgb).toUtf8().constData();
+    pattern.append_child(qualified(m_prefix, "bgColor").constData()).append_attribute("indexed") = 64;
+    return findOrAppend(section("fills"), fill);
+}
+
 int XlsxStyles::numberFormatId(const QString &code)
 {
     const int builtin = builtinNumberFormat(code);
@@ -198,11 +210,11 @@ int XlsxStyles::numberFormatId(const QString &code)
 
 int XlsxStyles::cellFormat(const CellFormat &format)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                             .arg(format.fontSize)
                             .arg(format.thinBorder)
                             .arg(format.bold)
-                            .arg(format.numberFormat, format.horizontal, format.vertical);
+                            .arg(format.numberFormat, format.horizontal, format.vertical, format.fill);
     if (auto it = m_cache.constFind(key); it != m_cache.constEnd())
         return *it;
 
@@ -210,18 +222,21 @@ int XlsxStyles::cellFormat(const CellFormat &format)
     const int borderId = format.thinBorder ? thinBorder() : 0;
     const int numFmtId = numberFormatId(format.numberFormat);
     ensureDefaultEntries();
+    const int fillId = format.fill.isEmpty() ? 0 : solidFill(format.fill);
 
     pugi::xml_document scratch;
     pugi::xml_node xf = scratch.append_child(qualified(m_prefix, "xf").constData());
     xf.append_attribute("numFmtId") = numFmtId;
     xf.append_attribute("fontId") = fontId;
-    xf.append_attribute("fillId") = 0;
+    xf.append_attribute("fillId") = fillId;
     xf.append_attribute("borderId") = borderId;
     xf.append_attribute("xfId") = 0;
     if (numFmtId != 0)
         xf.append_attribute("applyNumberFormat") = 1;
     if (fontId != 0)
         xf.append_attribute("applyFont") = 1;
+    if (fillId != 0)
+        xf.append_attribute("applyFill") = 1;
     if (borderId != 0)
         xf.append_attribute("applyBorder") = 1;
     if (!format.horizontal.isEmpty() || !format.vertical.isEmpty()) {

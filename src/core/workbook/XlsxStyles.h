@@ -16,6 +16,7 @@ struct CellFormat {
     QString numberFormat; // "" general, else a format code such as "0.00"
     QString horizontal;
     QString vertical;
+    QString fill; // "RRGGBB" solid fill, empty: none
     bool operator==(const CellFormat &) const = default;
 };
 
@@ -35,6 +36,7 @@ public:
 private:
     int font(double size, bool bold);
     int thinBorder();
+    int solidFill(const QString &rgb);
     int numberFormatId(const QString &code);
     pugi::xml_node section(const char *name);
     void ensureDefaultEntries();

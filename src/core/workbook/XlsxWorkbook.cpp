@@ -5,6 +5,7 @@
 #include "core/workbook/FileReplace.h"
 #include "core/workbook/RegularFile.h"
 #include "core/workbook/SheetName.h"
+#include "core/workbook/XlsxChart.h"
 #include "core/workbook/XlsxPrintSetup.h"
 #include "core/workbook/XlsxStyles.h"
 #include "core/workbook/XlsxWorksheet.h"
@@ -19,7 +20,13 @@ namespace kestrova {
 
 namespace {
 
-const char *const RelationshipsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char *const DrawingType = "application/vnd.openxmlformats-officedocument.drawing+xml";
+const char *const ChartType = "application/vnd.openxmlformats-officedocument.drawingml.chart+xml";
+const char *const DrawingRelationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
+const char *const ChartRelationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
+const QByteArray EmptyRels = QByteArrayLiteral(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>");
 const char *const WorksheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 const char *const StylesType = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 const char *const WorksheetRelationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
@@ -75,22 +82,6 @@ pugi::xml_attribute sheetRelId(const pugi::xml_node &sheet)
             return a;
     }
     return {};
-}
-
-// The prefix bound to the relationships namespace on `root`, declaring "r"
-// when there is none.
-QString relationshipsPrefix(pugi::xml_node root)
-{
-    for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
-        const QString name = QString::fromUtf8(a.name());
-        if (name.startsWith(QLatin1String("xmlns:")) && qstrcmp(a.value(), RelationshipsNs) == 0)
-            return name.mid(6);
-    }
-    QString prefix = QStringLiteral("r");
-    while (root.attribute(("xmlns:" + prefix.toUtf8()).constData()))
-        prefix += QLatin1Char('r');
-    root.append_attribute(("xmlns:" + prefix.toUtf8()).constData()) = RelationshipsNs;
-    return prefix;
 }
 
 } // namespace
@@ -279,20 +270,12 @@ void XlsxWorkbook::dropCalculationChain()
         const QString chain = resolveTarget(m_workbookPart, attrText(rel, "Target"));
         rels.doc.document_element().remove_child(rel);
         rels.dirty = true;
-        m_entries.removeIf([&chain](const ZipEntry &e) { return e.name == chain; });
-        Part &types = part(QStringLiteral("[Content_Types].xml"));
-        for (pugi::xml_node o : types.doc.document_element().children()) {
-            if (attrText(o, "PartName") == QLatin1Char('/') + chain) {
-                types.doc.document_element().remove_child(o);
-                types.dirty = true;
-                break;
-            }
-        }
+        dropPart(chain);
         return;
     }
 }
 
-void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
+void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table, const SheetChart *chart)
 {
     const QString problem = sheetNameProblem(name);
     if (!problem.isEmpty())
@@ -335,8 +318,11 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
         if (hidden && structureLocked())
             throw ExportError(lockedStructureMessage(attrText(found, "name")));
         // Render first: a failure must leave the workbook unchanged.
-        QByteArray rendered = renderWorksheet(entry->data, sheetPart, table, sheetStyles, usesDate1904());
+        WorksheetDrawing drawing{chart ? freeRelationshipId(relsPartOf(sheetPart)) : QString(), QString()};
+        QByteArray rendered = renderWorksheet(entry->data, sheetPart, table, sheetStyles, usesDate1904(), &drawing);
         entry->data = std::move(rendered);
+        if (chart)
+            attachChart(sheetPart, attrText(found, "name"), *chart, drawing);
         if (hidden) {
             found.remove_attribute("state"); // a hidden worksheet is shown again
             workbook.dirty = true;
@@ -353,7 +339,8 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
     QString sheetPart;
     for (int n = 1; sheetPart.isEmpty() || hasPart(sheetPart); ++n)
         sheetPart = folder + QStringLiteral("worksheets/sheet%1.xml").arg(n);
-    QByteArray rendered = renderWorksheet(QByteArray(), sheetPart, table, styles(), usesDate1904());
+    WorksheetDrawing drawing{chart ? QStringLiteral("rId1") : QString(), QString()};
+    QByteArray rendered = renderWorksheet(QByteArray(), sheetPart, table, styles(), usesDate1904(), &drawing);
 
     unsigned highestSheetId = 0;
     for (pugi::xml_node sheet : sheets.children())
@@ -369,6 +356,8 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table)
 
     m_entries.append({sheetPart, std::move(rendered)});
     workbook.dirty = true;
+    if (chart)
+        attachChart(sheetPart, name, *chart, drawing);
     setPrintTitles(sheet, table);
 }
 
@@ -402,26 +391,105 @@ void XlsxWorkbook::setPrintTitles(const pugi::xml_node &sheet, const ExportTable
     workbook.dirty = true;
 }
 
-QString XlsxWorkbook::addWorkbookPart(const QString &partName, const char *relationshipType, const char *contentType)
+QString XlsxWorkbook::freeRelationshipId(const QString &relsPart)
 {
-    Part &rels = part(m_workbookRels);
+    if (!hasPart(relsPart))
+        return QStringLiteral("rId1");
     QStringList ids;
-    for (pugi::xml_node r : rels.doc.document_element().children())
+    for (pugi::xml_node r : part(relsPart).doc.document_element().children())
         ids.append(attrText(r, "Id"));
     QString id;
     for (int n = 1; id.isEmpty() || ids.contains(id); ++n)
         id = QStringLiteral("rId%1").arg(n);
+    return id;
+}
+
+QString XlsxWorkbook::freePartName(const QString &pattern)
+{
+    QString name;
+    for (int n = 1; name.isEmpty() || hasPart(name); ++n)
+        name = pattern.arg(n);
+    return name;
+}
+
+void XlsxWorkbook::addRelationship(const QString &relsPart, const QString &id, const char *type, const QString &target)
+{
+    if (!hasPart(relsPart))
+        m_entries.append({relsPart, EmptyRels});
+    Part &rels = part(relsPart);
     pugi::xml_node rel = rels.doc.document_element().append_child(qualified(rels.prefix, "Relationship").constData());
     rel.append_attribute("Id") = id.toUtf8().constData();
-    rel.append_attribute("Type") = relationshipType;
-    rel.append_attribute("Target") = partName.mid(folderOf(m_workbookPart).size()).toUtf8().constData();
+    rel.append_attribute("Type") = type;
+    rel.append_attribute("Target") = target.toUtf8().constData();
     rels.dirty = true;
+}
 
+void XlsxWorkbook::declareContentType(const QString &partName, const char *contentType)
+{
     Part &types = part(QStringLiteral("[Content_Types].xml"));
     pugi::xml_node o = types.doc.document_element().append_child(qualified(types.prefix, "Override").constData());
     o.append_attribute("PartName") = ('/' + partName.toUtf8()).constData();
     o.append_attribute("ContentType") = contentType;
     types.dirty = true;
+}
+
+void XlsxWorkbook::dropPart(const QString &partName)
+{
+    // A part goes with its own relationships and the parts only it refers to
+    // (a drawing's charts).
+    const QString rels = relsPartOf(partName);
+    if (hasPart(rels)) {
+        for (pugi::xml_node r : part(rels).doc.document_element().children())
+            if (r.type() == pugi::node_element && typeIs(r, "chart"))
+                dropPart(resolveTarget(partName, attrText(r, "Target")));
+        m_parsed.remove(rels);
+        m_entries.removeIf([&rels](const ZipEntry &e) { return e.name == rels; });
+    }
+    m_parsed.remove(partName);
+    m_entries.removeIf([&partName](const ZipEntry &e) { return e.name == partName; });
+    Part &types = part(QStringLiteral("[Content_Types].xml"));
+    for (pugi::xml_node o : types.doc.document_element().children()) {
+        if (attrText(o, "PartName") == QLatin1Char('/') + partName) {
+            types.doc.document_element().remove_child(o);
+            types.dirty = true;
+            break;
+        }
+    }
+}
+
+void XlsxWorkbook::attachChart(const QString &sheetPart, const QString &sheetName, const SheetChart &chart,
+                               const WorksheetDrawing &drawing)
+{
+    const QString sheetRels = relsPartOf(sheetPart);
+    if (!drawing.replacedRelId.isEmpty() && hasPart(sheetRels)) {
+        Part &rels = part(sheetRels);
+        for (pugi::xml_node r : rels.doc.document_element().children()) {
+            if (r.type() != pugi::node_element || attrText(r, "Id") != drawing.replacedRelId)
+                continue;
+            if (typeIs(r, "drawing") && attrText(r, "TargetMode") != QLatin1String("External"))
+                dropPart(resolveTarget(sheetPart, attrText(r, "Target")));
+            rels.doc.document_element().remove_child(r);
+            rels.dirty = true;
+            break;
+        }
+    }
+    const QString chartPart = freePartName(QStringLiteral("xl/charts/chart%1.xml"));
+    m_entries.append({chartPart, chartPartXml(chart, sheetName)});
+    declareContentType(chartPart, ChartType);
+    const QString drawingPart = freePartName(QStringLiteral("xl/drawings/drawing%1.xml"));
+    m_entries.append({drawingPart, drawingPartXml(chart, QStringLiteral("rId1"))});
+    declareContentType(drawingPart, DrawingType);
+    addRelationship(relsPartOf(drawingPart), QStringLiteral("rId1"), ChartRelationship,
+                    QStringLiteral("../charts/") + chartPart.mid(chartPart.lastIndexOf(QLatin1Char('/')) + 1));
+    addRelationship(sheetRels, drawing.relId, DrawingRelationship,
+                    QStringLiteral("../drawings/") + drawingPart.mid(drawingPart.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+QString XlsxWorkbook::addWorkbookPart(const QString &partName, const char *relationshipType, const char *contentType)
+{
+    const QString id = freeRelationshipId(m_workbookRels);
+    addRelationship(m_workbookRels, id, relationshipType, partName.mid(folderOf(m_workbookPart).size()));
+    declareContentType(partName, contentType);
     return id;
 }
 

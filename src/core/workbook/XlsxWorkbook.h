@@ -16,6 +16,8 @@ class xml_node;
 namespace kestrova {
 
 struct ExportTable;
+struct SheetChart;
+struct WorksheetDrawing;
 class XlsxStyles;
 
 // A workbook being edited at the package level.  Only the parts an export
@@ -42,7 +44,9 @@ public:
     // last one.  Throws ExportError, leaving the workbook as it was, when the
     // name is not acceptable, the sheet of that name is not a worksheet or is
     // protected, or a new (or hidden) sheet would change a locked structure.
-    void putSheet(const QString &name, const ExportTable &table);
+    // With `chart`, the worksheet shows that chart (instead of any drawing it
+    // had).
+    void putSheet(const QString &name, const ExportTable &table, const SheetChart *chart = nullptr);
 
     // Saves the whole package to `path` atomically: a temporary file beside it
     // is written and then renamed over it, so a failure leaves the old file as
@@ -61,6 +65,13 @@ private:
     // returns the relationship id, the first free "rId<n>".
     QString addWorkbookPart(const QString &partName, const char *relationshipType, const char *contentType);
     void startNewWorkbook();
+    QString freeRelationshipId(const QString &relsPart);
+    QString freePartName(const QString &pattern);
+    void addRelationship(const QString &relsPart, const QString &id, const char *type, const QString &target);
+    void declareContentType(const QString &partName, const char *contentType);
+    void dropPart(const QString &partName);
+    void attachChart(const QString &sheetPart, const QString &sheetName, const SheetChart &chart,
+                     const WorksheetDrawing &drawing);
     void locateParts();
     void dropCalculationChain();
     bool usesDate1904();

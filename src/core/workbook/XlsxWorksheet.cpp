@@ -137,7 +137,8 @@ public:
                     if (value.number < 0)
                         value = CellValue{};
                 }
-                const int style = blockStyle(rowClass, value.kind, shape.bold);
+                const QString fill = i < m_table.fills.size() ? m_table.fills.at(i).value(c - 1) : QString();
+                const int style = blockStyle(rowClass, value.kind, shape.bold, fill);
                 if (value.kind == CellValue::Kind::Text)
                     writeText(row, c, style, text);
                 else
@@ -145,6 +146,7 @@ public:
             }
             closeRow();
         }
+        writeAppendix();
         return m_out;
     }
 
@@ -165,15 +167,45 @@ private:
 
     int rowStyle(RowClass rowClass) { return m_styles.cellFormat(headingFormat(rowClass)); }
 
-    int blockStyle(RowClass rowClass, CellValue::Kind kind, bool bold)
+    // Plain cells below the table: numbers keep their two decimals, nothing else.
+    void writeAppendix()
     {
-        const int key = (int(rowClass) * 8 + int(kind)) * 2 + (bold ? 1 : 0);
+        for (qsizetype i = 0; i < m_table.appendix.size(); ++i) {
+            const int row = m_table.firstAppendixRow() + int(i);
+            openRow(row, -1);
+            const QStringList &cells = m_table.appendix.at(i);
+            for (int c = 1; c <= cells.size() && c <= m_letters.size(); ++c) {
+                const QString &text = cells.at(c - 1);
+                const CellValue value = classifyCellText(text);
+                if (value.kind == CellValue::Kind::Amount)
+                    writeNumber(row, c, appendixAmountStyle(), value.number);
+                else
+                    writeText(row, c, 0, text);
+            }
+            closeRow();
+        }
+    }
+
+    int appendixAmountStyle()
+    {
+        if (m_appendixAmount < 0) {
+            CellFormat f;
+            f.numberFormat = QStringLiteral("0.00");
+            m_appendixAmount = m_styles.cellFormat(f);
+        }
+        return m_appendixAmount;
+    }
+
+    int blockStyle(RowClass rowClass, CellValue::Kind kind, bool bold, const QString &fill)
+    {
+        const QString key = QStringLiteral("%1|%2|%3|%4").arg(int(rowClass)).arg(int(kind)).arg(bold ? 1 : 0).arg(fill);
         if (auto it = m_blockStyles.constFind(key); it != m_blockStyles.constEnd())
             return *it;
         CellFormat f = headingFormat(rowClass);
         f.fontSize = 10.5;
         f.thinBorder = true;
         f.bold = bold;
+        f.fill = fill;
         // Only the display changes: the cell keeps the exact number.
         switch (kind) {
         case CellValue::Kind::Amount: f.numberFormat = QStringLiteral("#,##0.00"); break;
@@ -238,7 +270,8 @@ private:
     XlsxStyles &m_styles;
     bool m_date1904 = false;
     QList<QByteArray> m_letters;
-    QHash<int, int> m_blockStyles;
+    QHash<QString, int> m_blockStyles;
+    int m_appendixAmount = -1;
     QByteArray m_out;
 };
 
@@ -320,6 +353,25 @@ void rewriteMerges(pugi::xml_node worksheet, const ExportTable &table)
     }
 }
 
+void replaceDrawing(pugi::xml_node worksheet, WorksheetDrawing &drawing)
+{
+    if (pugi::xml_node old = childByLocalName(worksheet, "drawing")) {
+        for (pugi::xml_attribute a = old.first_attribute(); a; a = a.next_attribute())
+            if (QString::fromUtf8(a.name()).endsWith(QLatin1String(":id")))
+                drawing.replacedRelId = QString::fromUtf8(a.value());
+        worksheet.remove_child(old);
+    }
+    const QString r = relationshipsPrefix(worksheet);
+    pugi::xml_node node = insertInSchemaOrder(
+        worksheet, "drawing",
+        {"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr", "sheetProtection",
+         "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate", "customSheetViews", "mergeCells",
+         "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
+         "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
+         "smartTags"});
+    node.append_attribute((r + QStringLiteral(":id")).toUtf8().constData()) = drawing.relId.toUtf8().constData();
+}
+
 } // namespace
 
 QString columnLetters(int column)
@@ -334,11 +386,11 @@ QString columnLetters(int column)
 }
 
 QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partName,
-                           const ExportTable &table, XlsxStyles &styles, bool date1904)
+                           const ExportTable &table, XlsxStyles &styles, bool date1904, WorksheetDrawing *drawing)
 {
     if (table.columnCount() > MaxColumns)
         throw ExportError(QStringLiteral("输出的列数超过工作表的上限 %1").arg(MaxColumns));
-    if (table.lastRow() > MaxRows)
+    if (table.lastWrittenRow() > MaxRows)
         throw ExportError(QStringLiteral("输出的行数超过工作表的上限 %1").arg(MaxRows));
 
     pugi::xml_document doc;
@@ -376,9 +428,12 @@ QByteArray renderWorksheet(const QByteArray &existingPart, const QString &partNa
         dimension = insertInSchemaOrder(worksheet, "dimension", {"sheetPr"});
     dimension.remove_attributes();
     dimension.append_attribute("ref") =
-        (QStringLiteral("A1:") + columnLetters(table.columnCount()) + QString::number(table.lastRow()))
+        (QStringLiteral("A1:") + columnLetters(table.columnCount()) + QString::number(table.lastWrittenRow()))
             .toUtf8()
             .constData();
+
+    if (drawing && !drawing->relId.isEmpty())
+        replaceDrawing(worksheet, *drawing);
 
     QByteArray rows = SheetDataWriter(table, styles, date1904).write();
     if (!prefix.isEmpty()) {

@@ -86,4 +86,19 @@ pugi::xml_node insertInSchemaOrder(pugi::xml_node parent, const char *name,
                  : parent.prepend_child(full.constData());
 }
 
+QString relationshipsPrefix(pugi::xml_node root)
+{
+    static const char *const ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
+        const QString name = QString::fromUtf8(a.name());
+        if (name.startsWith(QLatin1String("xmlns:")) && qstrcmp(a.value(), ns) == 0)
+            return name.mid(6);
+    }
+    QString prefix = QStringLiteral("r");
+    while (root.attribute(("xmlns:" + prefix.toUtf8()).constData()))
+        prefix += QLatin1Char('r');
+    root.append_attribute(("xmlns:" + prefix.toUtf8()).constData()) = ns;
+    return prefix;
+}
+
 } // namespace kestrova

@@ -32,6 +32,10 @@ QString localName(const pugi::xml_node &element);
 pugi::xml_node insertInSchemaOrder(pugi::xml_node parent, const char *name,
                                    std::initializer_list<const char *> predecessors);
 
+// The prefix bound to the relationships namespace on `root`, declaring "r"
+// (or "rr", ...) when there is none.
+QString relationshipsPrefix(pugi::xml_node root);
+
 inline QString attrText(const pugi::xml_node &node, const char *name)
 {
     return QString::fromUtf8(node.attribute(name).value());

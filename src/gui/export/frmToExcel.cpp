@@ -1,4 +1,5 @@
 #include "gui/export/frmToExcel.h"
+#include "gui/export/WorkbookChooser.h"
 
 #include "gui/export/ColumnAutoWidth.h"
 #include "core/workbook/ExportError.h"
@@ -51,25 +52,6 @@ int errorNumber(const std::exception &e)
     return 5;
 }
 
-QString chooseWithDialog(QWidget *parent, const QString &folder)
-{
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // The export edits an existing workbook in place and keeps its other
-    // worksheets, so "replace the file?" would be the wrong question.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDirectory(folder);
-    // The workbook written is an Office Open XML file, so the filter offers
-    // .xlsx rather than the old binary .xls: a .xls name would hold content
-    // of another format and make the spreadsheet program refuse or warn.
-    dialog.setNameFilters({QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("所有文件 (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
 // The toolbar's two faces: a worksheet with an arrow for "输出", a red cross
 // for "退出".  Text alone on a flat toolbar does not read as a button.
 QIcon exportIcon()
@@ -111,7 +93,7 @@ QIcon quitIcon()
 
 frmToExcel::frmToExcel(Messenger &messenger, QWidget *mainClientArea, QWidget *parent)
     : QWidget(parent, Qt::Window), m_messenger(messenger), m_mainClientArea(mainClientArea),
-      m_chooseFile(&chooseWithDialog),
+      m_chooseFile(&chooseWorkbookWithDialog),
       m_open([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
       m_today([] { return QDate::currentDate(); })
 {
@@ -276,12 +258,7 @@ void frmToExcel::Grid1_DblClick()
 
 QString frmToExcel::startFolder() const
 {
-    if (!m_startFolder.isEmpty() && QFileInfo(m_startFolder).isDir())
-        return m_startFolder;
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    if (QFileInfo(programFolder).isWritable())
-        return programFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return exportStartFolder(m_startFolder);
 }
 
 QStringList frmToExcel::columnsLeftOut() const

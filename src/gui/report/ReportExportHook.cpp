@@ -1,7 +1,11 @@
 #include "gui/report/ReportExportHook.h"
 
 #include "core/workbook/ExportPeriod.h"
+#include "gui/export/WorkbookChooser.h"
 #include "gui/export/frmToExcel.h"
+#include "core/common/Messenger.h"
+#include "core/workbook/ExportError.h"
+#include "core/workbook/ViewExport.h"
 #include "core/grid/GridModel.h"
 #include "gui/report/frmOrvanta.h"
 #include "core/session/UserMemory.h"
@@ -13,7 +17,7 @@ namespace kestrova {
 
 ReportExportHook::ReportExportHook(frmOrvanta &window, Messenger &messenger, QWidget *mainClientArea)
     : QObject(&window), m_window(window), m_messenger(messenger), m_mainClientArea(mainClientArea),
-      m_snapshot(new GridModel(this))
+      m_snapshot(new GridModel(this)), m_chooseWorkbook(&chooseWorkbookWithDialog)
 {
     connect(&window, &frmOrvanta::exportReportClicked, this, [this] { exportReport(); });
     connect(&window, &frmOrvanta::exportDetailClicked, this, [this] { exportDetail(); });
@@ -26,6 +30,10 @@ frmToExcel *ReportExportHook::exportWindow() const
 
 void ReportExportHook::exportReport()
 {
+    if (m_window.shownView() >= 0) {
+        exportView();
+        return;
+    }
     exportGrid(m_window.reportGrid(), QStringLiteral("月度Orvanta"), m_window.shownReport().title());
 }
 
@@ -35,6 +43,31 @@ void ReportExportHook::exportDetail()
     // by the drill-down), so that two listings in a workbook differ.
     const QString listing = m_window.detailGrid().Tag();
     exportGrid(m_window.detailGrid(), QStringLiteral("月度Orvanta明细"), listing.isEmpty() ? m_window.shownReport().title() : listing);
+}
+
+void ReportExportHook::exportView()
+{
+    // The sheet is taken before the dialog, so that what is written is what
+    // the user saw when pressing the button.
+    ViewSheet sheet;
+    if (!m_window.shownViewSheet(sheet, QDate::currentDate()))
+        return;
+    const QString sheetName = m_window.shownViewTitle();
+    UserMemory *memory = m_window.memory();
+    QString path = m_chooseWorkbook(&m_window, exportStartFolder(memory ? memory->exportFolder() : QString()));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+    try {
+        writeViewSheet(path, sheetName, sheet);
+    } catch (const ExportError &e) {
+        m_messenger.inform(QStringLiteral("输出到Execl失败: ") + e.description(), {}, MessageIcon::Information);
+        return;
+    }
+    m_window.showNotice(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    if (memory)
+        memory->rememberExportFolder(QFileInfo(path).absolutePath());
 }
 
 void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName, const QString &title)

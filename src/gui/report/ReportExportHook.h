@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -29,7 +32,13 @@ public:
     // The shared export window, or nullptr while none is open.
     frmToExcel *exportWindow() const;
 
-    // "导出Excel" of the conditions panel: the report grid, "月度Orvanta".
+    // Asks for the workbook a further view is written into; "" when cancelled.
+    using WorkbookChooser = std::function<QString(QWidget *parent, const QString &folder)>;
+    void setWorkbookChooser(WorkbookChooser chooser) { m_chooseWorkbook = std::move(chooser); }
+
+    // "导出Excel" of the conditions panel: the report grid, "月度Orvanta";
+    // while a further view is shown, that view (marks and chart included)
+    // into its own worksheet of a workbook the user picks, at once.
     void exportReport();
     // "导出Excel" of the detail panel: the detail grid, "月度Orvanta明细",
     // titled with the listing's own title.
@@ -37,6 +46,7 @@ public:
 
 private:
     void exportGrid(GridModel &grid, const QString &tableName, const QString &title);
+    void exportView();
 
     frmOrvanta &m_window;
     Messenger &m_messenger;
@@ -44,6 +54,7 @@ private:
     QPointer<frmToExcel> m_export;
     GridModel *m_snapshot = nullptr; // what the export window writes
     QString m_tableName;
+    WorkbookChooser m_chooseWorkbook;
 };
 
 // Attaches a hook to `window` (owned by it) and returns it.

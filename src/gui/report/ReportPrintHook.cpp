@@ -2,6 +2,8 @@
 
 #include "core/grid/GridModel.h"
 #include "core/workbook/ExportPeriod.h"
+#include "core/workbook/ViewExport.h"
+#include "core/views/ViewKind.h"
 #include "gui/report/frmOrvanta.h"
 #include "core/rollup/RollupRun.h"
 
@@ -25,6 +27,14 @@ ReportPrintHook::ReportPrintHook(frmOrvanta &window, Messenger &messenger)
 bool ReportPrintHook::tableFor(Grid grid, ExportTable &table) const
 {
     frmOrvanta &w = m_window;
+    if (grid == Grid::Report && w.shownView() >= 0) {
+        // A further view prints as its worksheet shows it, marks included.
+        ViewSheet sheet;
+        if (!w.shownViewSheet(sheet, m_today()))
+            return false;
+        table = sheet.table;
+        return true;
+    }
     const GridModel &model = grid == Grid::Report ? w.reportGrid() : w.detailGrid();
     if (model.Rows() <= 1)
         return false;
@@ -46,6 +56,14 @@ bool ReportPrintHook::tableFor(Grid grid, ExportTable &table) const
     return true;
 }
 
+QString ReportPrintHook::pdfName(Grid grid) const
+{
+    if (grid == Grid::Detail)
+        return QStringLiteral("月度Orvanta明细.pdf");
+    const int view = m_window.shownView();
+    return (view < 0 ? QStringLiteral("月度Orvanta") : m_window.shownViewTitle()) + QStringLiteral(".pdf");
+}
+
 void ReportPrintHook::run(Grid grid, Command command)
 {
     ExportTable table;
@@ -55,7 +73,7 @@ void ReportPrintHook::run(Grid grid, Command command)
     case Command::Print: m_commands.print(table); break;
     case Command::Preview: m_commands.preview(table); break;
     case Command::Pdf:
-        m_commands.savePdf(table, grid == Grid::Report ? QStringLiteral("月度Orvanta.pdf") : QStringLiteral("月度Orvanta明细.pdf"));
+        m_commands.savePdf(table, pdfName(grid));
         break;
     }
 }

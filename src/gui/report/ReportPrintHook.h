@@ -32,7 +32,11 @@ public:
     void run(Grid grid, Command command);
 
     // The table printed for a grid; false when the grid holds only its header.
+    // While a further view is shown (执行进度, 同比, 月度趋势) the report's
+    // commands print that view.
     bool tableFor(Grid grid, ExportTable &table) const;
+    // The file name 输出PDF proposes.
+    QString pdfName(Grid grid) const;
 
 private:
     frmOrvanta &m_window;

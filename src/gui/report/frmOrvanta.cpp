@@ -10,7 +10,11 @@
 #include "core/common/Twips.h"
 #include "core/grid/GridModel.h"
 #include "gui/widgets/GridView.h"
+#include "core/grid/ReportColumns.h"
 #include "core/grid/ReportGridLayout.h"
+#include "core/views/ViewKind.h"
+#include "core/workbook/ViewExport.h"
+#include "gui/views/ViewPanel.h"
 #include "gui/report/ReportWindowArt.h"
 
 #include <QAction>
@@ -26,6 +30,7 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
@@ -114,6 +119,7 @@ frmOrvanta::frmOrvanta(const UserContext &user, Database &db, Messenger &messeng
     buildLeftPanel();
     buildRightPanel();
     buildDetailPanel();
+    buildViewTabs();
     buildDetailButton();
     buildStatusBar();
     buildShortcutsAndMenus();
@@ -497,6 +503,96 @@ void frmOrvanta::runLeafReport(int index)
     if (m_memory)
         m_memory->rememberReport(period.year, period.month, node.code);
     updatePeriodNotice();
+    refreshView();
+}
+
+namespace {
+
+const ViewKind TabViews[] = {ViewKind::Pace, ViewKind::Compare, ViewKind::Trend};
+
+} // namespace
+
+void frmOrvanta::buildViewTabs()
+{
+    m_viewTabs = new QTabBar(m_rightPanel);
+    m_viewTabs->setObjectName(QStringLiteral("ViewTabs"));
+    m_viewTabs->setDrawBase(false);
+    m_viewTabs->setExpanding(false);
+    m_viewTabs->addTab(QStringLiteral("月度报表"));
+    for (ViewKind kind : TabViews)
+        m_viewTabs->addTab(viewTitle(kind));
+    m_viewTabs->resize(m_viewTabs->sizeHint());
+    m_viewPanel = new ViewPanel(m_db, m_messenger, m_rightPanel);
+    m_viewPanel->hide();
+    connect(m_viewTabs, &QTabBar::currentChanged, this, [this] {
+        withdrawDetailButton();
+        refreshView();
+    });
+    // An account clicked in the report is the one the twelve months chart.
+    connect(this, &frmOrvanta::reportGridClicked, this, [this](int row, int) {
+        if (row >= 1 && row < m_reportGrid->Rows())
+            m_viewPanel->chartAccount(m_reportGrid->TextMatrix(row, ReportColumn::AccountCode));
+    });
+}
+
+int frmOrvanta::shownView() const
+{
+    return m_viewTabs->currentIndex() - 1;
+}
+
+void frmOrvanta::showView(int view)
+{
+    m_viewTabs->setCurrentIndex(view + 1);
+}
+
+QString frmOrvanta::shownViewTitle() const
+{
+    const int view = shownView();
+    return view < 0 ? QString() : viewTitle(TabViews[view]);
+}
+
+bool frmOrvanta::shownViewSheet(ViewSheet &sheet, QDate today) const
+{
+    if (shownView() < 0 || m_viewPanel->result().outcome != RunOutcome::Completed || m_viewPanel->grid().Rows() <= 1)
+        return false;
+    ViewSheetRequest request;
+    request.kind = m_viewPanel->kind();
+    request.view = &m_viewPanel->grid();
+    request.result = &m_viewPanel->result();
+    request.reportMonth = m_shown.period.monthNumber();
+    request.chartAccount = m_viewPanel->chartedAccount();
+    request.title = m_shown.title();
+    request.period = viewPeriodLine(m_viewPanel->result(), m_shown.period.year, m_shown.period.month);
+    request.today = today;
+    sheet = buildViewSheet(request);
+    return true;
+}
+
+void frmOrvanta::refreshView()
+{
+    const int view = shownView();
+    if (view < 0) {
+        m_viewPanel->hide();
+        m_reportView->show();
+        return;
+    }
+    // A view of a department's own report only: without a completed run, or
+    // over a roll-up (no plan of its own, no last year of its own), the panel
+    // stays empty and the status bar says why.
+    if (m_shown.isRollup()) {
+        m_viewPanel->clear();
+        showNotice(QStringLiteral("%1只对没有下级部门的部门提供；汇总请看月度报表").arg(viewTitle(TabViews[view])));
+    } else if (m_shown.state == ReportRunState::Completed) {
+        WaitCursor wait(this);
+        m_viewPanel->showView(TabViews[view], ReportTarget{m_shown.deptCode, m_shown.deptName, false}, m_shown.period,
+                              *m_reportGrid, m_shown.plan, m_statementPath);
+    } else {
+        m_viewPanel->clear();
+    }
+    m_viewPanel->setGeometry(m_reportView->geometry());
+    m_reportView->hide();
+    m_viewPanel->show();
+    m_viewPanel->raise();
 }
 
 // A department with sub-departments shows its roll-up: each leaf below is
@@ -764,6 +860,10 @@ void frmOrvanta::layoutWindow()
         m_reportView->resize(m_reportView->width(), h);
     m_rollupGaps->setGeometry(m_reportView->x(), m_reportView->y() + m_reportView->height() + px(30),
                               m_reportView->width(), qMax(0, gapsHeight - px(60)));
+    // The tabs stand right above the grid's right end; a view covers the grid.
+    m_viewTabs->move(qMax(0, m_reportView->geometry().right() - m_viewTabs->width()),
+                     qMax(0, m_reportView->y() - m_viewTabs->height()));
+    m_viewPanel->setGeometry(m_reportView->geometry());
     layoutLeftPanel();
     // The detail panel follows the window, so that its close icon and its
     // export button never end up outside.

@@ -21,6 +21,7 @@ class QFrame;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
+class QTabBar;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -31,6 +32,8 @@ class Database;
 class GridModel;
 class GridView;
 class Messenger;
+class ViewPanel;
+struct ViewSheet;
 class UserMemory;
 
 // The report window "月度Orvanta": department tree and conditions on the left,
@@ -106,6 +109,17 @@ public:
     // The line above the listing that says how its total is made.
     void setDetailFormulaLine(const QString &text);
 
+    // The tabs over the right panel: the report (the default) or one of the
+    // further views of the report shown (执行进度, 同比, 月度趋势), computed when
+    // chosen and again after every run while chosen.  -1: the report.
+    int shownView() const;
+    void showView(int view);
+    // The further view shown, as its worksheet and printout take it: titled
+    // and dated as the report, the trend charting the account its chart
+    // draws.  False while the report is shown or the view is empty.
+    bool shownViewSheet(ViewSheet &sheet, QDate today) const;
+    // Its title ("执行进度", ...); empty while the report is shown.
+    QString shownViewTitle() const;
     // Another command beside 报表统计, 导出Excel and 退出 (printing, ...):
     // a button under them in the conditions panel, three to a row, found by
     // `designName` like the others; the panel grows and the tree gives up
@@ -158,6 +172,8 @@ private:
     void pressDetailButton();
     void updateClock();
     void closeWindow();
+    void buildViewTabs();
+    void refreshView();
     QTreeWidgetItem *nodeItem(int index) const; // 1-based, as the tree numbers its nodes
     int px(double twips) const;
     double tw(int pixels) const;
@@ -190,6 +206,10 @@ private:
     GridView *m_reportView = nullptr;
     // Under a roll-up's grid: the departments it leaves out and why.
     QLabel *m_rollupGaps = nullptr;
+    // The tabs (ViewTabs) and the panel a further view is shown in (ViewPanel),
+    // laid where the report grid lies.
+    QTabBar *m_viewTabs = nullptr;
+    ViewPanel *m_viewPanel = nullptr;
 
     // Detail panel (Picture5).
     QFrame *m_detailPanel = nullptr;

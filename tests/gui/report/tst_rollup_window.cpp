@@ -6,6 +6,8 @@
 #include "core/grid/ReportColumns.h"
 #include "core/rollup/ContributionGrid.h"
 #include "gui/report/DrillDown.h"
+#include "gui/report/ReportPrintHook.h"
+#include "core/workbook/ExportTable.h"
 #include "gui/report/frmOrvanta.h"
 #include "gui/widgets/GridView.h"
 #include "RollupCompany.h"
@@ -76,8 +78,8 @@ private Q_SLOTS:
         open(userOf(Company, true));
         probe().clickDepartment(Company);
         QCOMPARE(messages.texts(), QStringList());
-        QCOMPARE(w->headingText(), QStringLiteral("部门：总公司（汇总3个部门）"));
-        QCOMPARE(w->shownReport().title(), w->headingText()); // what the export writes
+        QCOMPARE(w->headingText(), QStringLiteral("部门：总公司（汇总3个部门）　　统计年月：2026年03月"));
+        QCOMPARE(w->shownReport().title(), QStringLiteral("部门：总公司（汇总3个部门）")); // what the export writes
         QCOMPARE(w->statusText(6), QStringLiteral("统计完成,请核对！"));
         QCOMPARE(w->reportGrid().Rows(), 7);
         QCOMPARE(w->reportGrid().TextMatrix(1, ReportColumn::YearToDate), QStringLiteral("19.45"));
@@ -88,6 +90,14 @@ private Q_SLOTS:
         GridView *view = probe().reportView();
         QVERIFY(gapsLine()->geometry().top() >= view->geometry().bottom());
         QVERIFY(gapsLine()->geometry().bottom() <= probe().rightPanel()->height());
+
+        // On paper: the roll-up's title, its rows, and the departments left out last.
+        ReportPrintHook *print = attachReportPrint(*w, messages);
+        ExportTable table;
+        QVERIFY(print->tableFor(ReportPrintHook::Grid::Report, table));
+        QCOMPARE(table.title, QStringLiteral("部门：总公司（汇总3个部门）"));
+        QCOMPARE(table.rows.size(), w->reportGrid().Rows() + 1);
+        QCOMPARE(table.rows.constLast().constFirst(), gapsLine()->text());
     }
 
     void figureListsItsDepartmentsAndALineOpensOne()
@@ -128,10 +138,10 @@ private Q_SLOTS:
     {
         open(userOf(Company, true));
         probe().clickDepartment(Region);
-        QCOMPARE(w->headingText(), QStringLiteral("部门：华东区域（汇总2个部门）"));
+        QCOMPARE(w->headingText(), QStringLiteral("部门：华东区域（汇总2个部门）　　统计年月：2026年03月"));
         QVERIFY(w->shownRollup());
         probe().clickDepartment(LeafE);
-        QCOMPARE(w->headingText(), QStringLiteral("部门：翠湖"));
+        QCOMPARE(w->headingText(), QStringLiteral("部门：翠湖　　统计年月：2026年03月"));
         QVERIFY(!w->shownRollup());
         QVERIFY(gapsLine()->isHidden());
         QCOMPARE(w->reportGrid().Rows(), 5);
@@ -147,7 +157,7 @@ private Q_SLOTS:
         probe().clickDepartment(Region);
         QVERIFY(gapsLine()->isVisible());
         probe().clickDepartment(SubRegion);
-        QCOMPARE(w->headingText(), QStringLiteral("部门：南区（汇总1个部门）"));
+        QCOMPARE(w->headingText(), QStringLiteral("部门：南区（汇总1个部门）　　统计年月：2026年03月"));
         QVERIFY(gapsLine()->isHidden());
     }
 
