@@ -13,6 +13,7 @@
 #include "core/workbook/ViewExport.h"
 #include "core/views/ViewRun.h"
 #include "core/workbook/XlsxWorkbook.h"
+#include "core/common/Messenger.h"
 #include "core/grid/GridModel.h"
 
 namespace kestrova {
