@@ -8,6 +8,7 @@
 #include "gui/report/DrillDown.h"
 #include "gui/report/ReportPrintHook.h"
 #include "core/workbook/ExportTable.h"
+#include "core/workbook/ViewExport.h"
 #include "gui/report/frmOrvanta.h"
 #include "gui/widgets/GridView.h"
 #include "RollupCompany.h"
@@ -98,6 +99,22 @@ private Q_SLOTS:
         QCOMPARE(table.title, QStringLiteral("部门：总公司（汇总3个部门）"));
         QCOMPARE(table.rows.size(), w->reportGrid().Rows() + 1);
         QCOMPARE(table.rows.constLast().constFirst(), gapsLine()->text());
+    }
+
+    // The further views are of one department's own report: over a roll-up
+    // the tab stays empty, says why, and no message box stops the user.
+    void viewsAreOfADepartmentsOwnReport()
+    {
+        open(userOf(Company, true));
+        probe().clickDepartment(Company);
+        w->showView(0); // 执行进度
+        QCOMPARE(w->shownView(), 0);
+        ViewSheet sheet;
+        QVERIFY(!w->shownViewSheet(sheet, QDate(2026, 3, 15)));
+        QVERIFY2(w->statusText(7).contains(QStringLiteral("没有下级部门")), qPrintable(w->statusText(7)));
+        QCOMPARE(messages.texts(), QStringList());
+        w->showView(-1);
+        QCOMPARE(w->reportGrid().TextMatrix(1, ReportColumn::YearToDate), QStringLiteral("19.45"));
     }
 
     void figureListsItsDepartmentsAndALineOpensOne()
