@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -231,7 +232,8 @@ int main(int argc, char *argv[])
     QTest::mouseClick(probe.exportReportButton(), Qt::LeftButton);
     settle();
     auto *hook = report->findChild<ReportExportHook *>();
-    frmToExcel *exporter = hook ? hook->exportWindow() : nullptr;
+    // The export window closes itself after writing (and is deleted then).
+    QPointer<frmToExcel> exporter = hook ? hook->exportWindow() : nullptr;
     if (!exporter)
         return fail(QStringLiteral("no export window"));
     exporter->setOpener([](const QUrl &) { return true; });
@@ -247,7 +249,8 @@ int main(int argc, char *argv[])
     // The northern region's roll-up (one department without a plan, one under
     // review), then the departments behind one of its collected-on-behalf
     // figures.
-    exporter->close();
+    if (exporter)
+        exporter->close();
     settle();
     probe.clickDepartment(QStringLiteral("0107"));
     settle();
