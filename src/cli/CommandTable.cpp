@@ -231,10 +231,34 @@ CommandTable buildTable()
     detail.run = runDetailCommand;
     table.commands.append(detail);
 
+    CommandSpec rollup;
+    rollup.words = {QStringLiteral("rollup")};
+    rollup.summary = QT_TRANSLATE_NOOP("CliText", "sum the reports of every department below a region or the company "
+                                                  "and print the roll-up as TSV, or write it into a workbook; the "
+                                                  "departments left out are named on stderr");
+    rollup.options = {
+        {.name = "dept",
+         .valueName = "CODE",
+         .help = QT_TRANSLATE_NOOP("CliText", "the department whose sub-departments are summed (a leaf: its own report)"),
+         .required = true},
+        yearOption(),
+        monthOption(),
+        {.name = "xlsx",
+         .valueName = "FILE",
+         .help = QT_TRANSLATE_NOOP("CliText", "write the roll-up into worksheet 月度Orvanta汇总 of FILE instead;\n"
+                                              "the file's other worksheets stay as they are")},
+        sheetOption(),
+        pdfOption(),
+        literalOption(),
+    };
+    rollup.example = QStringLiteral("kestrova-report --db demo rollup --dept 0105 --year 2026 --month 03");
+    rollup.run = runRollupCommand;
+    table.commands.append(rollup);
+
     CommandSpec batch;
     batch.words = {QStringLiteral("batch")};
-    batch.summary = QT_TRANSLATE_NOOP("CliText", "write the report of every department into one workbook, one "
-                                                 "worksheet each");
+    batch.summary = QT_TRANSLATE_NOOP("CliText", "write the roll-ups of the company and every region, then the "
+                                                 "report of every department, into one workbook, one worksheet each");
     batch.options = {
         yearOption(),
         monthOption(),
@@ -244,8 +268,9 @@ CommandTable buildTable()
          .required = true},
         {.name = "dept",
          .valueName = "CODE",
-         .help = QT_TRANSLATE_NOOP("CliText", "only these departments; default: every department without\n"
-                                              "sub-departments that has an approved plan"),
+         .help = QT_TRANSLATE_NOOP("CliText", "only these departments (one with sub-departments: its roll-up);\n"
+                                              "default: the roll-up of every department with sub-departments,\n"
+                                              "then every department without them that has an approved plan"),
          .list = true},
         {.name = "view",
          .valueName = "VIEW",

@@ -38,6 +38,7 @@ int runDemoTsqlCommand(CliContext &context);
 int runReportCommand(CliContext &context);
 int runDetailCommand(CliContext &context);
 int runBatchCommand(CliContext &context);
+int runRollupCommand(CliContext &context);
 int runPaceCommand(CliContext &context);
 int runCompareCommand(CliContext &context);
 int runTrendCommand(CliContext &context);

@@ -75,11 +75,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("command words") << QStringList{""} << QStringList{"sql", "report", "detail", "batch", "pace", "compare", "trend", "check", "demo"};
+        QTest::newRow("command words") << QStringList{""} << QStringList{"sql", "report", "detail", "rollup", "batch", "pace", "compare", "trend", "check", "demo"};
         QTest::newRow("command prefix") << QStringList{"de"} << QStringList{"detail", "demo"};
         QTest::newRow("global options before the command") << QStringList{"--"}
                                                             << QStringList{"--db", "--log-sql", "--help", "--version"};
-        QTest::newRow("command after a global option") << QStringList{"--db", "demo", "r"} << QStringList{"report"};
+        QTest::newRow("command after a global option") << QStringList{"--db", "demo", "r"} << QStringList{"report", "rollup"};
         QTest::newRow("a command's options")
             << QStringList{"report", "--"}
             << QStringList{"--db", "--log-sql", "--help", "--version", "--dept", "--year", "--month", "--xlsx", "--sheet",

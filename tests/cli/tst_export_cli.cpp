@@ -76,7 +76,15 @@ private Q_SLOTS:
 
         const QJsonObject dump = probe::dump(file);
         QCOMPARE(strings(dump[QStringLiteral("sheets")]), outcome.sheets);
-        const QString first = outcome.sheets.first();
+        // The company's and the four regions' roll-ups come first.
+        QCOMPARE(outcome.rollupSheets, 5);
+        const QString company = outcome.sheets.first();
+        QCOMPARE(company, QStringLiteral("01 凯思卓物业服务集团有限公司 汇总"));
+        QVERIFY2(cellValue(dump, company, QStringLiteral("A1")).toString().startsWith(
+                     QStringLiteral("部门：凯思卓物业服务集团有限公司（汇总")),
+                 qPrintable(cellValue(dump, company, QStringLiteral("A1")).toString()));
+        QVERIFY(outcome.sheets.at(1).startsWith(QLatin1String("0105 ")));
+        const QString first = outcome.sheets.at(outcome.rollupSheets);
         const QString name = first.section(QLatin1Char(' '), 1);
         QCOMPARE(cellValue(dump, first, QStringLiteral("A1")).toString(), QStringLiteral("部门：") + name);
         QCOMPARE(cellValue(dump, first, QStringLiteral("A2")).toString(), QStringLiteral("统计年月:202403"));
@@ -106,24 +114,24 @@ private Q_SLOTS:
         const QStringList codes{QStringLiteral("010502"), QStringLiteral("0105"), QStringLiteral("9999"), QStringLiteral("010501")};
         BatchRequest request{QStringLiteral("2024"), QStringLiteral("03"), file, codes, QDate(2024, 4, 2)};
         const BatchOutcome outcome = runBatchExport(*m_conn, request, [](const QString &) {});
-        QCOMPARE(outcome.sheets.size(), 2);
+        QCOMPARE(outcome.sheets.size(), 3);
         QVERIFY(outcome.sheets.at(0).startsWith(QLatin1String("010502 ")));
-        QVERIFY(outcome.sheets.at(1).startsWith(QLatin1String("010501 ")));
-        QCOMPARE(outcome.skipped.size(), 2);
+        QCOMPARE(outcome.sheets.at(1), QStringLiteral("0105 华东区域公司 汇总"));
+        QVERIFY(outcome.sheets.at(2).startsWith(QLatin1String("010501 ")));
+        QCOMPARE(outcome.skipped.size(), 1);
         QCOMPARE(outcome.skipped.at(0).deptCode, QStringLiteral("9999"));
-        QCOMPARE(outcome.skipped.at(1).reason, QStringLiteral("有下级部门"));
         const QJsonObject before = probe::dump(file);
 
         // The next month for one of them: its sheet is rewritten, the other kept byte for byte.
         request.month = QStringLiteral("04");
         request.deptCodes = {QStringLiteral("010501")};
-        QCOMPARE(runBatchExport(*m_conn, request, [](const QString &) {}).sheets, QStringList{outcome.sheets.at(1)});
+        QCOMPARE(runBatchExport(*m_conn, request, [](const QString &) {}).sheets, QStringList{outcome.sheets.at(2)});
         const QJsonObject after = probe::dump(file);
         m_written.append(file);
         QCOMPARE(strings(after[QStringLiteral("sheets")]), outcome.sheets);
         QCOMPARE(after[QStringLiteral("parts")][QStringLiteral("xl/worksheets/sheet1.xml")],
                  before[QStringLiteral("parts")][QStringLiteral("xl/worksheets/sheet1.xml")]);
-        QCOMPARE(cellValue(after, outcome.sheets.at(1), QStringLiteral("A2")).toString(), QStringLiteral("统计年月:202404"));
+        QCOMPARE(cellValue(after, outcome.sheets.at(2), QStringLiteral("A2")).toString(), QStringLiteral("统计年月:202404"));
     }
 
     void batchRefusesAnUnwritablePathFirst()

@@ -208,18 +208,8 @@ the file&apos;s other worksheets stay as they are</source>
 该文件的其他工作表保持不变</translation>
     </message>
     <message>
-        <source>write the report of every department into one workbook, one worksheet each</source>
-        <translation>把每个部门的报表写入同一个工作簿，每个部门一个工作表</translation>
-    </message>
-    <message>
         <source>the workbook to write; a worksheet of the same name is replaced</source>
         <translation>要写入的工作簿；同名工作表会被替换</translation>
-    </message>
-    <message>
-        <source>only these departments; default: every department without
-sub-departments that has an approved plan</source>
-        <translation>只输出这些部门；默认：所有没有下级部门
-且有已审批预算计划的部门</translation>
     </message>
     <message>
         <source>build the demo company as a new SQLite database file</source>
@@ -396,6 +386,32 @@ statement); the same as KESTROVA_SQL_LOG=FILE</source>
     <message>
         <source>(kestrova-report runs on the demo company with --db demo.)</source>
         <translation>（kestrova-report 用 --db demo 使用演示公司数据。）</translation>
+    </message>
+    <message>
+        <source>sum the reports of every department below a region or the company and print the roll-up as TSV, or write it into a workbook; the departments left out are named on stderr</source>
+        <translation>汇总区域或公司下属各部门的报表，以 TSV 输出汇总表，或写入工作簿；未计入汇总的部门在 stderr 上列出</translation>
+    </message>
+    <message>
+        <source>the department whose sub-departments are summed (a leaf: its own report)</source>
+        <translation>汇总其下级部门的部门代码（没有下级部门的部门：即其本身的报表）</translation>
+    </message>
+    <message>
+        <source>write the roll-up into worksheet 月度Orvanta汇总 of FILE instead;
+the file&apos;s other worksheets stay as they are</source>
+        <translation>改为把汇总表写入 FILE 的工作表 月度Orvanta汇总；
+该文件的其他工作表保持不变</translation>
+    </message>
+    <message>
+        <source>write the roll-ups of the company and every region, then the report of every department, into one workbook, one worksheet each</source>
+        <translation>把公司和各区域的汇总表、再把每个部门的报表写入同一个工作簿，每个一个工作表</translation>
+    </message>
+    <message>
+        <source>only these departments (one with sub-departments: its roll-up);
+default: the roll-up of every department with sub-departments,
+then every department without them that has an approved plan</source>
+        <translation>只输出这些部门（有下级部门的部门：输出其汇总表）；
+默认：先输出每个有下级部门的部门的汇总表，
+再输出所有没有下级部门且有已审批预算计划的部门</translation>
     </message>
     <message>
         <source>%1 must be pace, compare or trend, not %2</source>

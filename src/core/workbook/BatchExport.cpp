@@ -1,8 +1,11 @@
 #include "core/workbook/BatchExport.h"
 
+#include "core/rollup/RollupScope.h"
 #include "core/report/DepartmentFigures.h"
 #include "core/report/DeptTree.h"
 #include "core/report/StatisticsRun.h"
+#include "core/rollup/LeafReports.h"
+#include "core/rollup/RollupRun.h"
 #include "core/workbook/ExportPeriod.h"
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
@@ -12,15 +15,66 @@
 #include "core/workbook/XlsxWorkbook.h"
 #include "core/common/Messenger.h"
 #include "core/grid/GridModel.h"
-#include "core/grid/ReportGridLayout.h"
 
 namespace kestrova {
 
 namespace {
 
-QString lastMessage(const RecordingMessenger &messenger)
+// Sheet label of a department: code, blank, name; a roll-up adds " 汇总".
+QString sheetLabel(const DeptNode &node, bool rollup)
 {
-    return messenger.entries.isEmpty() ? QString() : messenger.entries.constLast().text;
+    return node.code + QLatin1Char(' ') + node.name + (rollup ? QStringLiteral(" 汇总") : QString());
+}
+
+// The departments of the run: without a list the company's and every region's
+// roll-up first (each department with sub-departments, in tree order; not
+// for a view, which is of one department's own report), then every leaf;
+// with a list, the named ones in the order named.  A department the tree
+// cannot hold is named, not silently left out.
+QList<int> chosenDepartments(const QVector<DeptEntry> &list, const QVector<DeptNode> &nodes, const QStringList &codes,
+                             bool withRollups, BatchOutcome &outcome,
+                             const std::function<void(const QString &)> &progress)
+{
+    QList<int> chosen;
+    if (codes.isEmpty()) {
+        for (const bool rollups : {true, false})
+            for (int i = 0; i < nodes.size(); ++i)
+                if (nodes.at(i).hasChildren == rollups && (withRollups || !rollups))
+                    chosen.append(i);
+        QStringList named;
+        for (const DeptEntry &entry : list) {
+            const QString why = missingFromTreeReason(list, nodes, entry.Code);
+            if (!why.isEmpty() && !named.contains(entry.Code)) {
+                named.append(entry.Code);
+                outcome.skipped.append({entry.Code, entry.Name, why});
+                progress(entry.Code + QLatin1Char(' ') + entry.Name + QStringLiteral(": 跳过 (") + why + QLatin1Char(')'));
+            }
+        }
+        return chosen;
+    }
+    for (const QString &code : codes) {
+        const int index = findDeptNode(nodes, code);
+        const QString why = missingFromTreeReason(list, nodes, code);
+        if (index < 0)
+            outcome.skipped.append({code, QString(), why.isEmpty() ? QStringLiteral("不在当前的部门列表中") : why});
+        else if (!chosen.contains(index))
+            chosen.append(index);
+    }
+    return chosen;
+}
+
+// Every leaf department a sheet of the run needs: the chosen leaves and the
+// leaves below each chosen roll-up, once each.
+QStringList leavesNeeded(const QVector<DeptNode> &nodes, const QList<int> &chosen)
+{
+    QStringList leaves;
+    for (int index : chosen) {
+        const QVector<int> below = nodes.at(index).hasChildren ? leafNodesBelow(nodes, index) : QVector<int>{index};
+        for (int leaf : below)
+            if (!leaves.contains(nodes.at(leaf).code))
+                leaves.append(nodes.at(leaf).code);
+    }
+    return leaves;
 }
 
 } // namespace
@@ -34,78 +88,54 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
 
     const QVector<DeptEntry> list = readDepartmentList(db, true, QString());
     const QVector<DeptNode> nodes = 部门树加载(list, true);
-    QList<int> chosen;
     BatchOutcome outcome;
-    if (request.deptCodes.isEmpty()) {
-        for (int i = 0; i < nodes.size(); ++i)
-            if (!nodes.at(i).hasChildren)
-                chosen.append(i);
-        // A department the tree cannot hold is named, not silently left out.
-        QStringList named;
-        for (const DeptEntry &entry : list) {
-            const QString why = missingFromTreeReason(list, nodes, entry.Code);
-            if (!why.isEmpty() && !named.contains(entry.Code)) {
-                named.append(entry.Code);
-                outcome.skipped.append({entry.Code, entry.Name, why});
-                progress(entry.Code + QLatin1Char(' ') + entry.Name + QStringLiteral(": 跳过 (") + why + QLatin1Char(')'));
-            }
-        }
-    } else {
-        for (const QString &code : request.deptCodes) {
-            const int index = findDeptNode(nodes, code);
-            const QString why = missingFromTreeReason(list, nodes, code);
-            if (index < 0)
-                outcome.skipped.append({code, QString(), why.isEmpty() ? QStringLiteral("不在当前的部门列表中") : why});
-            else if (!chosen.contains(index))
-                chosen.append(index);
-        }
-    }
+    const QList<int> chosen = chosenDepartments(list, nodes, request.deptCodes, !request.writesView, outcome, progress);
 
     const ReportPeriod period{request.year, request.month};
-    QStringList leaves;
-    for (int index : chosen)
-        if (!nodes.at(index).hasChildren)
-            leaves.append(nodes.at(index).code);
-    const SharedFigures shared =
-        request.statements == StatementPath::SetBased ? readSharedFigures(db, leaves, period) : SharedFigures();
+    // Every leaf's figures are read at once, and each leaf is computed once:
+    // for its own sheet and for every roll-up above it.
+    const SharedFigures shared = request.statements == StatementPath::SetBased
+        ? readSharedFigures(db, leavesNeeded(nodes, chosen), period)
+        : SharedFigures();
+    StatisticsLeafReports reports(db, period, RunOptions{request.statements, &shared});
     // Names need only differ among this run's sheets: a sheet of the same name
     // already in the file is rewritten, as a single export rewrites it.
     QStringList taken;
     for (int index : chosen) {
         const DeptNode &node = nodes.at(index);
-        const QString label = node.code + QLatin1Char(' ') + node.name;
-        if (node.hasChildren) {
-            outcome.skipped.append({node.code, node.name, QStringLiteral("有下级部门")});
-            progress(label + QStringLiteral(": 跳过 (有下级部门)"));
-            continue;
-        }
-        GridModel grid;
-        RecordingMessenger messenger;
-        const ReportTarget target{node.code, node.name, false};
-        RunOutcome computed = RunOutcome::Failed;
+        const bool rollup = node.hasChildren;
+        const QString label = sheetLabel(node, rollup);
         QString warning;
-        ViewResult view;
-        if (request.writesView) {
-            view = runViewForTarget(db, ViewRequest{request.view, period, false, RunOptions{request.statements, &shared}},
-                                    target, grid, messenger);
-            computed = view.outcome;
-        } else {
-            报表表格初始化(grid);
-            StatisticsObserver silent;
-            const RunResult result =
-                runStatistics(db, grid, messenger, target, period, silent, RunOptions{request.statements, &shared});
-            computed = result.outcome;
-            warning = result.warning;
-        }
         QString reason;
-        switch (computed) {
-        case RunOutcome::Completed: break;
-        case RunOutcome::NoPlan: reason = QStringLiteral("没有已审批的预算计划"); break;
-        case RunOutcome::PlanUnderReview: reason = QStringLiteral("预算计划尚未审批"); break;
-        case RunOutcome::HasSubDepartments: reason = QStringLiteral("有下级部门"); break;
-        default: reason = QStringLiteral("统计失败: ") + lastMessage(messenger); break;
+        QString title = QStringLiteral("部门：") + node.name;
+        QString gapsLine;
+        GridModel ownGrid;
+        const GridModel *grid = &ownGrid;
+        ViewResult view;
+        if (rollup && request.writesView) {
+            reason = QStringLiteral("有下级部门"); // a view is of one department's own report
+        } else if (rollup) {
+            const RollupResult result = rollupOfNode(nodes, index, reports, ownGrid);
+            if (result.outcome != RollupOutcome::Completed)
+                reason = QStringLiteral("没有可以汇总的部门报表");
+            title = rollupTitle(node.name, result.summary.summed);
+            gapsLine = rollupGapsLine(result.summary.gaps);
+        } else if (request.writesView) {
+            RecordingMessenger messenger;
+            view = runViewForTarget(db, ViewRequest{request.view, period, false, RunOptions{request.statements, &shared}},
+                                    ReportTarget{node.code, node.name, false}, ownGrid, messenger);
+            LeafReport computed;
+            computed.outcome = view.outcome;
+            computed.message = view.message;
+            computed.grid = std::make_shared<GridModel>(); // the view's grid is ownGrid
+            reason = leafReportGap(computed);
+        } else {
+            const LeafReport &report = reports.reportFor(node.code, node.name);
+            reason = leafReportGap(report);
+            grid = report.grid.get();
+            warning = report.warning;
         }
-        if (reason.isEmpty() && grid.Rows() <= 1)
+        if (reason.isEmpty() && grid->Rows() <= 1)
             reason = QStringLiteral("报表没有数据行");
         if (!reason.isEmpty()) {
             outcome.skipped.append({node.code, node.name, reason});
@@ -117,7 +147,7 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
             if (request.writesView) {
                 ViewSheetRequest v;
                 v.kind = request.view;
-                v.view = &grid;
+                v.view = grid;
                 v.result = &view;
                 v.reportMonth = period.monthNumber();
                 v.title = QStringLiteral("部门：") + node.name;
@@ -126,8 +156,15 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
                 const ViewSheet viewSheet = buildViewSheet(v);
                 workbook.putSheet(sheet, viewSheet.table, viewSheet.hasChart ? &viewSheet.chart : nullptr);
             } else {
-                workbook.putSheet(sheet, buildExportTable(grid, captionedColumns(grid), QStringLiteral("部门：") + node.name,
-                                                          exportPeriodLine(request.year, request.month), request.today));
+                ExportTable table = buildExportTable(*grid, captionedColumns(*grid), title,
+                                                     exportPeriodLine(request.year, request.month), request.today);
+                // The departments a roll-up leaves out stay with it on paper.
+                if (!gapsLine.isEmpty()) {
+                    QStringList line(table.columnCount());
+                    line.first() = gapsLine;
+                    table.rows.append(line);
+                }
+                workbook.putSheet(sheet, table);
             }
         } catch (const ExportError &e) {
             outcome.skipped.append({node.code, node.name, e.description()});
@@ -136,7 +173,9 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         }
         taken.append(sheet);
         outcome.sheets.append(sheet);
-        progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid.Rows() - 1)
+        if (rollup)
+            ++outcome.rollupSheets;
+        progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid->Rows() - 1)
                  + (warning.isEmpty() ? QString() : QStringLiteral("；警告：") + warning));
     }
     if (!outcome.sheets.isEmpty())

@@ -2,6 +2,9 @@
 
 #include "core/listing/DetailListing.h"
 #include "core/listing/DetailListingTitle.h"
+#include "core/grid/ReportGridLayout.h"
+#include "core/rollup/ContributionGrid.h"
+#include "core/rollup/RollupDrill.h"
 #include "core/database/Database.h"
 #include "core/common/Messenger.h"
 #include "core/common/Twips.h"
@@ -71,6 +74,11 @@ void DrillDown::detailButtonClick(int row, int col)
     const bool yearToDate = col == ReportColumn::YearToDate;
     if (row < 1 || (!yearToDate && col != ReportColumn::Monthly))
         return;
+    const AmountVariant variant = yearToDate ? AmountVariant::YearToDate : AmountVariant::Monthly;
+    if (m_window.shownRollup()) {
+        listContributions(row, variant);
+        return;
+    }
     GridModel &report = m_window.reportGrid();
     DetailAccount account;
     try {
@@ -80,23 +88,36 @@ void DrillDown::detailButtonClick(int row, int col)
         return; // not a row of the report
     }
     const DetailPeriod listing = yearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly;
-    m_window.openDetailPanel(detailListingCaption(listing));
+    listDocuments(account, variant, detailListingCaption(listing), m_window.shownReport().title());
+}
+
+void DrillDown::listDocuments(const DetailAccount &account, AmountVariant variant, const QString &caption,
+                              const QString &deptLine)
+{
+    const DetailPeriod listing = variant == AmountVariant::YearToDate ? DetailPeriod::YearToDate : DetailPeriod::Monthly;
+    m_window.openDetailPanel(caption);
+    GridModel &detail = m_window.detailGrid();
+    // The list of departments behind a roll-up figure has columns of its own.
+    if (m_contributions.shown) {
+        明细表格初始化(detail);
+        m_contributions = {};
+    }
 
     // The period of the figures shown, whatever the boxes say now.
     const ReportPeriod period = m_window.shownReport().period;
     const TextWidthFunction width = [this](const QString &text) { return textWidth(text); };
-    GridModel &detail = m_window.detailGrid();
     detail.setTag(QString());
     QString failure;
     {
         WaitCursor wait;
         try {
-            const auto line = yearToDate ? 累计执行明细(detail, m_window.database(), period, account, width)
-                                         : 月度执行明细(detail, m_window.database(), period, account, width);
+            const auto line = listing == DetailPeriod::YearToDate
+                ? 累计执行明细(detail, m_window.database(), period, account, width)
+                : 月度执行明细(detail, m_window.database(), period, account, width);
             if (line)
                 m_window.setDetailFormulaLine(*line);
             // The grid's tag names the listing for its export and printout.
-            detail.setTag(detailListingTitle(m_window.shownReport().title(), account, listing, period));
+            detail.setTag(detailListingTitle(deptLine, account, listing, period));
         } catch (const DbError &e) {
             failure = e.description();
         } catch (const std::exception &e) {
@@ -110,9 +131,32 @@ void DrillDown::detailButtonClick(int row, int col)
     }
 }
 
-void DrillDown::detailGridClick(int, int)
+void DrillDown::listContributions(int row, AmountVariant variant)
+{
+    const RollupResult *rollup = m_window.shownRollup();
+    if (!rollup || row > rollup->summary.contributions.size())
+        return;
+    const QVector<RollupContribution> &departments = rollup->summary.contributions.at(row - 1);
+    m_window.openDetailPanel(contributionPanelTitle(variant));
+    fillContributionGrid(m_window.detailGrid(), departments);
+    // Exported or printed, the list says which figure it stands behind.
+    m_window.detailGrid().setTag(m_window.shownReport().title() + QStringLiteral("　")
+                                 + contributionPanelTitle(variant) + QStringLiteral("　")
+                                 + m_window.reportGrid().TextMatrix(row, ReportColumn::AccountCode) + QLatin1Char(' ')
+                                 + m_window.reportGrid().TextMatrix(row, ReportColumn::AccountName).trimmed());
+    m_window.setDetailFormulaLine(contributionFormulaLine(int(departments.size())));
+    m_contributions = {true, m_window.reportGrid().TextMatrix(row, ReportColumn::AccountCode), variant, departments};
+}
+
+void DrillDown::detailGridClick(int row, int)
 {
     kestrova::detailGridClick(m_window.detailGrid());
+    if (!m_contributions.shown || row < 1 || row > m_contributions.departments.size())
+        return; // a listing of documents, the header or the total
+    const ShownContributions list = m_contributions;
+    const RollupContribution &c = list.departments.at(row - 1);
+    listDocuments(contributionDetailAccount(list.accountCode, c), list.variant,
+                  contributionListingTitle(list.variant, c), QStringLiteral("部门：") + c.deptName);
 }
 
 } // namespace kestrova

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "core/listing/DetailListing.h"
+#include "core/report/ReportPeriod.h"
+#include "core/rollup/RollupReport.h"
+
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 namespace kestrova {
 
@@ -10,8 +15,10 @@ class frmOrvanta;
 // The drill-down of the report window: the click on the report grid (marks,
 // formula rows, the detail button), the detail button that opens the detail
 // panel with the listing behind the amount it was offered for, and the click
-// on the detail grid.  It lives as long as the window and only reacts to its
-// signals, through the window's operations.
+// on the detail grid.  Over a roll-up the detail button lists the departments
+// behind the figure instead, and a click on one of them lists that
+// department's own documents.  It lives as long as the window and only reacts
+// to its signals, through the window's operations.
 class DrillDown : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +34,22 @@ public:
     int textWidth(const QString &text) const;
 
 private:
+    // `caption` over the panel; `deptLine` ("部门：" + name) heads the
+    // listing's title for its export and printout.
+    void listDocuments(const DetailAccount &account, AmountVariant variant, const QString &caption,
+                       const QString &deptLine);
+    void listContributions(int row, AmountVariant variant);
+
     frmOrvanta &m_window;
+    // While the detail grid lists the departments behind a roll-up figure:
+    // what it lists, kept here so that a click opens the department shown
+    // whatever run comes in between.
+    struct ShownContributions {
+        bool shown = false;
+        QString accountCode;
+        AmountVariant variant = AmountVariant::Monthly;
+        QVector<RollupContribution> departments;
+    } m_contributions;
 };
 
 // Connects a drill-down to the window; the window owns it.

@@ -5,6 +5,7 @@
 #include "core/workbook/ViewExport.h"
 #include "core/views/ViewKind.h"
 #include "gui/report/frmOrvanta.h"
+#include "core/rollup/RollupRun.h"
 
 namespace kestrova {
 
@@ -41,8 +42,17 @@ bool ReportPrintHook::tableFor(Grid grid, ExportTable &table) const
     QString title = w.shownReport().title();
     if (grid == Grid::Detail && !model.Tag().isEmpty())
         title = model.Tag();
-    table = buildExportTable(model, captionedColumns(model), title, exportPeriodLine(w.reportYear(), w.reportMonth()),
+    table = buildExportTable(model, captionedColumns(model), title, exportPeriodLine(w.shownReport().period.year, w.shownReport().period.month),
                              m_today());
+    // The departments a roll-up leaves out stay with it on paper, as in the batch.
+    if (grid == Grid::Report && w.shownRollup()) {
+        const QString gaps = rollupGapsLine(w.shownRollup()->summary.gaps);
+        if (!gaps.isEmpty()) {
+            QStringList line(table.columnCount());
+            line.first() = gaps;
+            table.rows.append(line);
+        }
+    }
     return true;
 }
 

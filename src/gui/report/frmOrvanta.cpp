@@ -3,6 +3,7 @@
 #include "core/formula/FormulaPass.h"
 #include "core/report/GridClick.h"
 #include "core/report/StatisticsRun.h"
+#include "core/rollup/LeafReports.h"
 #include "core/session/UserMemory.h"
 #include "core/database/Database.h"
 #include "core/common/Messenger.h"
@@ -250,6 +251,13 @@ void frmOrvanta::buildRightPanel()
                                         {ReportColumn::AccountName, 2000},
                                         {ReportColumn::Remark, 1500}});
     connect(m_reportView, &GridView::cellClicked, this, &frmOrvanta::reportGridClicked);
+
+    m_rollupGaps = new QLabel(m_rightPanel);
+    m_rollupGaps->setObjectName(QStringLiteral("RollupGaps"));
+    m_rollupGaps->setWordWrap(true);
+    m_rollupGaps->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_rollupGaps->setStyleSheet(QStringLiteral("color: rgb(160, 0, 0);"));
+    m_rollupGaps->hide();
 }
 
 void frmOrvanta::buildDetailPanel()
@@ -466,23 +474,9 @@ void frmOrvanta::runStatisticsForNode(int index)
     closeDetailPanel();
     m_detailGrid->setRows(1);
     if (m_nodes.at(index - 1).hasChildren)
-        showDepartmentWithSubDepartments(index);
+        runRollupForNode(index);
     else
         runLeafReport(index);
-}
-
-// A department with sub-departments has no report of its own: its figures
-// are the sum of its sub-departments'.  The grid is emptied and the status
-// bar says so.  (Its own summed view, when there is one, starts here.)
-void frmOrvanta::showDepartmentWithSubDepartments(int index)
-{
-    const DeptNode &node = m_nodes.at(index - 1);
-    ReportWindowObserver observer(*this, index, ReportPeriod{reportYear(), reportMonth()});
-    runStatistics(m_db, *m_reportGrid, m_messenger, ReportTarget{node.code, node.name, true}, observer.period(),
-                  observer);
-    showNotice(QStringLiteral("【%1】的数字是其下级部门之和；没有下级部门的部门才有自己的报表，请选择下级部门。")
-                   .arg(node.name));
-    m_periodNoticeShown = false;
 }
 
 void frmOrvanta::runLeafReport(int index)
@@ -503,6 +497,9 @@ void frmOrvanta::runLeafReport(int index)
         m_shown.plan = result.planNumber;
         m_shown.state = runStateOf(result.outcome);
     }
+    // The grid started from its header: no roll-up stands behind it now.
+    m_rollup.reset();
+    showRollupGaps(QString());
     if (m_memory)
         m_memory->rememberReport(period.year, period.month, node.code);
     updatePeriodNotice();
@@ -579,8 +576,13 @@ void frmOrvanta::refreshView()
         m_reportView->show();
         return;
     }
-    // A view of a report only: without a completed run the panel stays empty.
-    if (m_shown.state == ReportRunState::Completed) {
+    // A view of a department's own report only: without a completed run, or
+    // over a roll-up (no plan of its own, no last year of its own), the panel
+    // stays empty and the status bar says why.
+    if (m_shown.isRollup()) {
+        m_viewPanel->clear();
+        showNotice(QStringLiteral("%1只对没有下级部门的部门提供；汇总请看月度报表").arg(viewTitle(TabViews[view])));
+    } else if (m_shown.state == ReportRunState::Completed) {
         WaitCursor wait(this);
         m_viewPanel->showView(TabViews[view], ReportTarget{m_shown.deptCode, m_shown.deptName, false}, m_shown.period,
                               *m_reportGrid, m_shown.plan, m_statementPath);
@@ -591,6 +593,50 @@ void frmOrvanta::refreshView()
     m_reportView->hide();
     m_viewPanel->show();
     m_viewPanel->raise();
+}
+
+// A department with sub-departments shows its roll-up: each leaf below is
+// computed as a click on it would compute it (the status bar names the one
+// under way), and the figures are their sums.
+void frmOrvanta::runRollupForNode(int index)
+{
+    const DeptNode &node = m_nodes.at(index - 1);
+    WaitCursor wait(this);
+    const ReportPeriod period{reportYear(), reportMonth()};
+    m_reportGrid->setRows(1);
+    showNotice(QString());
+    m_periodNoticeShown = false;
+    ReportWindowObserver observer(*this, index, period);
+    observer.statusText(statisticsRunningText());
+    observer.resetNodeColours();
+    observer.departmentChosen(ReportTarget{node.code, node.name, true});
+
+    StatisticsLeafReports reports(m_db, period, RunOptions{m_statementPath, nullptr});
+    reports.setProgress([&observer](const QString &code, const QString &name) {
+        observer.statusText(statisticsRunningText() + QLatin1Char(' ') + code + QLatin1Char(' ') + name);
+    });
+    auto result = std::make_unique<RollupResult>(rollupOfNode(m_nodes, index - 1, reports, *m_reportGrid));
+    const bool summed = result->outcome == RollupOutcome::Completed;
+    m_shown.rollupDepartments = result->summary.summed;
+    m_shown.state = summed ? ReportRunState::Completed : ReportRunState::Stopped;
+    m_heading->setText(m_shown.heading());
+    placeReportTitle();
+    showRollupGaps(rollupGapsLine(result->summary.gaps));
+    const QString message = result->message;
+    m_rollup = std::move(result);
+    observer.statusText(summed ? statisticsDoneText() : QString());
+    if (m_memory)
+        m_memory->rememberReport(period.year, period.month, node.code);
+    updatePeriodNotice();
+    if (!summed)
+        m_messenger.inform(message, QString(), MessageIcon::None);
+}
+
+void frmOrvanta::showRollupGaps(const QString &line)
+{
+    m_rollupGaps->setText(line);
+    m_rollupGaps->setVisible(!line.isEmpty());
+    layoutWindow();
 }
 
 int frmOrvanta::highlightedNode() const
@@ -806,8 +852,14 @@ void frmOrvanta::layoutWindow()
     placeReportTitle();
     if (const int w = m_rightPanel->width() - m_reportView->x() - px(60); w >= 0)
         m_reportView->resize(w, m_reportView->height());
-    if (const int h = m_rightPanel->height() - m_reportView->y() - px(20); h >= 0)
+    // A roll-up's line of departments left out takes the foot of the panel.
+    const int gapsHeight = m_rollupGaps->isVisibleTo(m_rightPanel)
+        ? m_rollupGaps->heightForWidth(m_reportView->width()) + px(60)
+        : 0;
+    if (const int h = m_rightPanel->height() - m_reportView->y() - px(20) - gapsHeight; h >= 0)
         m_reportView->resize(m_reportView->width(), h);
+    m_rollupGaps->setGeometry(m_reportView->x(), m_reportView->y() + m_reportView->height() + px(30),
+                              m_reportView->width(), qMax(0, gapsHeight - px(60)));
     // The tabs stand right above the grid's right end; a view covers the grid.
     m_viewTabs->move(qMax(0, m_reportView->geometry().right() - m_viewTabs->width()),
                      qMax(0, m_reportView->y() - m_viewTabs->height()));

@@ -3,6 +3,7 @@
 #include "core/common/UserContext.h"
 #include "core/report/DeptTree.h"
 #include "core/report/ShownReport.h"
+#include "core/rollup/RollupRun.h"
 #include "core/report/StatementPath.h"
 
 #include <QDate>
@@ -60,6 +61,10 @@ public:
     GridModel &detailGrid() { return *m_detailGrid; }
     // The department and period of the figures in the report grid.
     const ShownReport &shownReport() const { return m_shown; }
+    // The roll-up behind the report grid when it shows one (the departments
+    // summed, their figures and those left out); null for a department's own
+    // report.
+    const RollupResult *shownRollup() const { return m_rollup.get(); }
 
     // The period now chosen in 报表年度 and 报表月份 (texts "2026", "03").
     QString reportYear() const;
@@ -86,6 +91,7 @@ public:
     QString 金额计算(const QString &formula, int column);
 
     // Runs the statistics for the tree node of that index (1-based).
+    // A department with sub-departments gets its roll-up.
     void runStatisticsForNode(int index);
     // "报表统计": runs the department highlighted in the tree (else the one
     // of the last run) with the year and month now chosen.
@@ -151,13 +157,13 @@ private:
     void buildShortcutsAndMenus();
     void 统计年月初始化(QDate today);
     void 部门树加载();
+    void runRollupForNode(int index);
+    void showRollupGaps(const QString &line);
     void layoutWindow();
     void layoutLeftPanel();
     void placeReportTitle();
     void layoutDetailPanel();
     void placeDetailPanel();
-    // What a click on a department with sub-departments does.
-    void showDepartmentWithSubDepartments(int index);
     void runLeafReport(int index);
     void updatePeriodNotice();
     void applyMemory();
@@ -198,6 +204,8 @@ private:
     QLabel *m_reportTitle = nullptr;
     QLabel *m_heading = nullptr;
     GridView *m_reportView = nullptr;
+    // Under a roll-up's grid: the departments it leaves out and why.
+    QLabel *m_rollupGaps = nullptr;
     // The tabs (ViewTabs) and the panel a further view is shown in (ViewPanel),
     // laid where the report grid lies.
     QTabBar *m_viewTabs = nullptr;
@@ -225,6 +233,7 @@ private:
     QVector<QTreeWidgetItem *> m_nodeItems;
     int m_lastRunNode = 0; // 1-based tree node of the last run, 0 before any
     ShownReport m_shown;
+    std::unique_ptr<RollupResult> m_rollup;
     std::shared_ptr<UserMemory> m_memory;
     bool m_periodNoticeShown = false;
 

@@ -6,8 +6,9 @@
 //
 // It logs in, opens 部门月度Orvanta, runs 010501 for June of the demo's
 // current year, expands a formula row, opens the listing behind a 代收代付
-// amount, exports the report grid (to the given file, if any) and shows the
-// About box.  Every message the road would have shown is printed on stderr.
+// amount, exports the report grid (to the given file, if any), shows the
+// roll-up of the region 0107 and the departments behind one of its figures,
+// and shows the About box.  Every message the road would have shown is printed on stderr.
 
 #include "gui/about/frmAbout.h"
 #include "FramedGrab.h"
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -100,6 +102,34 @@ int fail(const QString &why)
 {
     QTextStream(stderr) << why << '\n';
     return 1;
+}
+
+// The first formula row that opens hidden rows, or -1.
+int collapsedFormulaRow(const GridModel &g)
+{
+    return firstRow(g, [&](int r) {
+        return g.pictureAt(r, 0) == int(PictureCollapsed) && g.RowHeight(r) > 0 && r + 1 < g.Rows()
+               && g.RowHeight(r + 1) == 0;
+    });
+}
+
+// Clicks the monthly amount of the first visible 代收代付 row that has one and
+// presses the detail button offered over it.  Returns what went wrong, or "".
+QString pressDetailOverCollection(const testing::ReportWindowProbe &probe, const GridModel &g)
+{
+    const int row = firstRow(g, [&](int r) {
+        return g.RowHeight(r) > 0 && g.TextMatrix(r, 8) == QStringLiteral("代收代付") && g.TextMatrix(r, 4).toDouble() != 0.0;
+    });
+    if (row < 0)
+        return QStringLiteral("no visible 代收代付 row with an amount");
+    clickCell(probe.reportView(), row, 4);
+    if (!probe.detailButton()->isVisible())
+        return QStringLiteral("no detail button");
+    QTest::mouseClick(probe.detailButton(), Qt::LeftButton);
+    settle();
+    if (!probe.detailPanel()->isVisible())
+        return QStringLiteral("no detail panel");
+    return {};
 }
 
 } // namespace
@@ -168,10 +198,7 @@ int main(int argc, char *argv[])
 
     // Expand the first formula row that refers to hidden rows.
     GridView *view = probe.reportView();
-    const int formulaRow = firstRow(grid, [&](int r) {
-        return grid.pictureAt(r, 0) == int(PictureCollapsed) && grid.RowHeight(r) > 0 && r + 1 < grid.Rows()
-               && grid.RowHeight(r + 1) == 0;
-    });
+    const int formulaRow = collapsedFormulaRow(grid);
     QTextStream(stderr) << "expanding row " << formulaRow << '\n';
     if (formulaRow > 0)
         clickCell(view, formulaRow, 0);
@@ -188,19 +215,8 @@ int main(int argc, char *argv[])
     settle();
 
     // A non-zero amount of a visible 代收代付 row offers the detail button.
-    const int collectionRow = firstRow(grid, [&](int r) {
-        return grid.RowHeight(r) > 0 && grid.TextMatrix(r, 8) == QStringLiteral("代收代付")
-               && grid.TextMatrix(r, 4).toDouble() != 0.0;
-    });
-    if (collectionRow < 0)
-        return fail(QStringLiteral("no visible 代收代付 row with an amount"));
-    clickCell(view, collectionRow, 4);
-    if (!probe.detailButton()->isVisible())
-        return fail(QStringLiteral("no detail button"));
-    QTest::mouseClick(probe.detailButton(), Qt::LeftButton);
-    settle();
-    if (!probe.detailPanel()->isVisible())
-        return fail(QStringLiteral("no detail panel"));
+    if (const QString problem = pressDetailOverCollection(probe, grid); !problem.isEmpty())
+        return fail(problem);
     ok = save(framed(*main), out, QStringLiteral("detail.png")) && ok;
     for (int r = 0; r < report->detailGrid().Rows(); ++r) {
         QStringList cells;
@@ -216,7 +232,8 @@ int main(int argc, char *argv[])
     QTest::mouseClick(probe.exportReportButton(), Qt::LeftButton);
     settle();
     auto *hook = report->findChild<ReportExportHook *>();
-    frmToExcel *exporter = hook ? hook->exportWindow() : nullptr;
+    // The export window closes itself after writing (and is deleted then).
+    QPointer<frmToExcel> exporter = hook ? hook->exportWindow() : nullptr;
     if (!exporter)
         return fail(QStringLiteral("no export window"));
     exporter->setOpener([](const QUrl &) { return true; });
@@ -228,6 +245,25 @@ int main(int argc, char *argv[])
         exporter->Toolbar1_ButtonClick(QStringLiteral("输出"));
         settle();
     }
+
+    // The northern region's roll-up (one department without a plan, one under
+    // review), then the departments behind one of its collected-on-behalf
+    // figures.
+    if (exporter)
+        exporter->close();
+    settle();
+    probe.clickDepartment(QStringLiteral("0107"));
+    settle();
+    if (!report->shownRollup() || grid.Rows() <= 1)
+        return fail(QStringLiteral("no roll-up of 0107"));
+    view->verticalScrollBar()->setValue(0);
+    settle();
+    ok = save(framed(*main), out, QStringLiteral("rollup.png")) && ok;
+    if (const QString problem = pressDetailOverCollection(probe, grid); !problem.isEmpty())
+        return fail(problem + QStringLiteral(" over the roll-up"));
+    ok = save(framed(*main), out, QStringLiteral("rollup-departments.png")) && ok;
+    QTest::mouseClick(probe.detailCloseIcon(), Qt::LeftButton);
+    settle();
 
     // Last stop of the road: the About box opens over the report.
     main->关于软件->trigger();

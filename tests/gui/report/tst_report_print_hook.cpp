@@ -132,6 +132,14 @@ private Q_SLOTS:
         m_hook->run(Hook::Grid::Report, Hook::Command::Pdf);
         QVERIFY(QRegularExpression(QStringLiteral("\\b%1\\b").arg(code)).match(pdfprobe::text(file)).hasMatch());
         m_window->reportGrid().setRowHeight(hidden, ReportRowHidden);
+
+        // Another month chosen but not run: the printout still names the
+        // period of the figures it holds, never the boxes'.
+        probe().monthChoice()->setCurrentText(QStringLiteral("07"));
+        ExportTable table;
+        QVERIFY(m_hook->tableFor(Hook::Grid::Report, table));
+        QCOMPARE(table.period, QStringLiteral("统计年月:202403"));
+        probe().monthChoice()->setCurrentText(QStringLiteral("03"));
     }
 
     void printGoesToThePrinterChosen()

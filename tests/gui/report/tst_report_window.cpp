@@ -176,14 +176,19 @@ private Q_SLOTS:
         QCOMPARE(p.departmentItem(Dept)->background(0).color(), p.tree()->palette().color(QPalette::Base));
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
 
-        // A department with sub-departments empties the report and its
-        // context, and the status bar says where its figures are.
+        // A department with sub-departments shows its roll-up: here only 0101
+        // has an approved plan, so the figures are its own; no message box,
+        // the departments left out are named under the grid.
         p.clickDepartment(QStringLiteral("01"));
-        QCOMPARE(g.Rows(), 1);
-        QCOMPARE(w.headingText(), QString());
-        QVERIFY(!shown.hasDepartment());
-        QVERIFY(w.statusText(7).contains(QStringLiteral("物业一部")));
-        QVERIFY(w.statusText(7).contains(QStringLiteral("下级部门之和")));
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(g.Rows(), 8);
+        QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("7.00"));
+        QCOMPARE(w.headingText(), QStringLiteral("部门：物业一部（汇总1个部门）　　统计年月：2026年02月"));
+        QVERIFY(shown.isRollup());
+        QCOMPARE(shown.deptCode, QStringLiteral("01"));
+        QCOMPARE(shown.state, ReportRunState::Completed);
+        QCOMPARE(w.statusText(6), QStringLiteral("统计完成,请核对！"));
+        QCOMPARE(p.departmentItem(QStringLiteral("01"))->background(0).color(), QColor(0, 192, 192));
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
     }
 

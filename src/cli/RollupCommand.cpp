@@ -1,0 +1,52 @@
+#include "cli/CommandSupport.h"
+#include "cli/DepartmentReport.h"
+#include "cli/PdfOption.h"
+
+#include "core/grid/GridModel.h"
+#include "core/report/ReportTsv.h"
+#include "core/rollup/LeafReports.h"
+#include "core/rollup/RollupRun.h"
+#include "cli/XlsxOutput.h"
+#include "core/workbook/ExportPeriod.h"
+
+namespace kestrova::cli {
+
+int runRollupCommand(CliContext &context)
+{
+    const QString dept = context.command.value(QStringLiteral("dept"));
+    const QString year = context.command.value(QStringLiteral("year"));
+    const QString month = context.command.value(QStringLiteral("month"));
+    const std::unique_ptr<Database> db = openCliDatabaseOrReport(context);
+    if (!db)
+        return ExitRunFailed;
+
+    // Support staff run the tool for the whole company, as the finance
+    // manager's special audit would let them.
+    const StatementPath statements =
+        context.command.isSet(QStringLiteral("literal")) ? StatementPath::Literal : StatementPath::SetBased;
+    StatisticsLeafReports reports(*db, ReportPeriod{year, month}, RunOptions{statements, nullptr});
+    GridModel grid;
+    const RollupResult result = runRollup(*db, dept, RollupAccess{true, QString()}, reports, grid);
+    for (const RollupGap &gap : result.summary.gaps)
+        context.err << rollupGapsLead() << rollupGapText(gap) << "\n";
+    if (result.outcome != RollupOutcome::Completed) {
+        StderrMessenger(context.err).inform(result.message, QString(), MessageIcon::Information);
+        return ExitRunFailed;
+    }
+    const CliXlsxOption xlsx = xlsxOptionOf(context);
+    const QString pdf = context.command.value(QStringLiteral("pdf"));
+    if (!xlsx.requested() && pdf.isEmpty()) {
+        context.out << reportGridTsv(grid);
+        return ExitSuccess;
+    }
+    const QString title = rollupTitle(result.deptName, result.summary.summed);
+    const QString period = exportPeriodLine(year, month);
+    int code = ExitSuccess;
+    if (xlsx.requested())
+        code = writeGridForCli(xlsx, grid, QStringLiteral("月度Orvanta汇总"), title, period, context.err);
+    if (!pdf.isEmpty())
+        code = qMax(code, writeGridPdfForCli(pdf, grid, title, period, context.err));
+    return code;
+}
+
+} // namespace kestrova::cli

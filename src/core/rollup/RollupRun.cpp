@@ -1,0 +1,78 @@
+#include "core/rollup/RollupRun.h"
+
+#include "core/database/Database.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/ReportGridLayout.h"
+#include "core/rollup/LeafReports.h"
+
+#include <QStringList>
+
+namespace kestrova {
+
+RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportSource &reports, GridModel &grid)
+{
+    RollupResult result;
+    const DeptNode &node = nodes.at(index);
+    result.deptCode = node.code;
+    result.deptName = node.name;
+    QVector<RollupLeaf> leaves;
+    for (int leaf : leafNodesBelow(nodes, index))
+        leaves.append({nodes.at(leaf).code, nodes.at(leaf).name});
+    result.leaves = int(leaves.size());
+    QStringList codes;
+    for (const RollupLeaf &leaf : leaves)
+        codes.append(leaf.code);
+    reports.readAhead(codes);
+    报表表格初始化(grid);
+    result.summary = buildRollup(leaves, reports, grid);
+    if (result.summary.summed > 0) {
+        result.outcome = RollupOutcome::Completed;
+    } else {
+        result.outcome = RollupOutcome::NothingSummed;
+        result.message = QStringLiteral("部门【%1】没有可以汇总的部门报表。").arg(node.name);
+    }
+    return result;
+}
+
+RollupResult runRollup(Database &db, const QString &deptCode, const RollupAccess &access, LeafReportSource &reports,
+                       GridModel &grid)
+{
+    RollupResult result;
+    result.deptCode = deptCode;
+    QVector<DeptNode> nodes;
+    try {
+        nodes = visibleDepartmentTree(db, access);
+    } catch (const DbError &e) {
+        result.message = QStringLiteral("汇总未完成：读取部门列表时出错。\r\n") + e.description();
+        return result;
+    }
+    const int index = findDeptNode(nodes, deptCode);
+    if (index < 0) {
+        result.outcome = RollupOutcome::UnknownDepartment;
+        result.message = QStringLiteral("部门【%1】不在当前的部门列表中。").arg(deptCode);
+        return result;
+    }
+    return rollupOfNode(nodes, index, reports, grid);
+}
+
+QString rollupGapText(const RollupGap &gap)
+{
+    return QStringLiteral("%1 %2（%3）").arg(gap.deptCode, gap.deptName, gap.reason);
+}
+
+QString rollupGapsLead()
+{
+    return QStringLiteral("未计入汇总：");
+}
+
+QString rollupGapsLine(const QList<RollupGap> &gaps)
+{
+    if (gaps.isEmpty())
+        return {};
+    QStringList parts;
+    for (const RollupGap &gap : gaps)
+        parts << rollupGapText(gap);
+    return rollupGapsLead() + parts.join(QStringLiteral("；"));
+}
+
+} // namespace kestrova

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/report/DeptTree.h"
+#include "core/report/ReportPeriod.h"
+#include "core/report/ShownReport.h"
+#include "core/rollup/RollupReport.h"
+#include "core/rollup/RollupScope.h"
+
+#include <QString>
+#include <QVector>
+
+namespace kestrova {
+
+class Database;
+class GridModel;
+class LeafReportSource;
+
+enum class RollupOutcome {
+    Completed,         // at least one department summed
+    NothingSummed,     // no department below has a finished report: header only
+    UnknownDepartment, // not in the tree this user sees
+    Failed,            // the department list could not be read
+};
+
+struct RollupResult {
+    RollupOutcome outcome = RollupOutcome::Failed;
+    QString deptCode;
+    QString deptName;
+    int leaves = 0; // leaf departments below, summed or not
+    RollupSummary summary;
+    QString message; // for the outcomes other than Completed
+};
+
+// The roll-up of node `index` of `nodes` into `grid`, which is prepared here.
+RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportSource &reports, GridModel &grid);
+
+// The roll-up of one department for one user: the department must be in the
+// tree that user sees, and only leaves of that tree are summed.  A leaf
+// department's roll-up is its own report.
+RollupResult runRollup(Database &db, const QString &deptCode, const RollupAccess &access, LeafReportSource &reports,
+                       GridModel &grid);
+
+// The line under a roll-up naming each department left out and why; empty
+// when none was.
+QString rollupGapsLine(const QList<RollupGap> &gaps);
+
+// One department left out: code, name and the reason in brackets.
+QString rollupGapText(const RollupGap &gap);
+// "未计入汇总：", the words before the departments left out.
+QString rollupGapsLead();
+
+} // namespace kestrova

@@ -1,0 +1,397 @@
+// Roll-ups of a small company whose figures are worked out by hand: the sums,
+// the order of the merged accounts, the departments left out, broken
+// hierarchies and who may see what.
+#include "core/common/Messenger.h"
+#include "core/common/UserContext.h"
+#include "core/database/CountingDatabase.h"
+#include "core/grid/GridModel.h"
+#include "core/grid/ReportColumns.h"
+#include "core/report/ReportTsv.h"
+#include "core/report/StatisticsRun.h"
+#include "core/grid/ReportGridLayout.h"
+#include "core/listing/DetailListing.h"
+#include "core/rollup/ContributionGrid.h"
+#include "core/rollup/RollupDrill.h"
+#include "core/rollup/FigureSum.h"
+#include "core/rollup/LeafReports.h"
+#include "core/rollup/RollupRun.h"
+#include "core/session/SpecialAudit.h"
+
+#include "FailingDatabase.h"
+#include "RollupCompany.h"
+#include "RollupChecks.h"
+
+#include <QTest>
+
+using namespace kestrova;
+using namespace kestrova::testing;
+using namespace kestrova::testing::rollup;
+
+namespace {
+
+const RollupAccess everyDepartment{true, QString()};
+
+QStringList figureTexts(const GridModel &g, int row)
+{
+    QStringList out;
+    for (int c = ReportColumn::Sequence; c <= ReportColumn::Remark; ++c)
+        out << g.TextMatrix(row, c);
+    return out;
+}
+
+QStringList contributionTexts(const GridModel &g, int row)
+{
+    QStringList out;
+    for (int c = ContributionColumn::DeptCode; c <= ContributionColumn::Budget; ++c)
+        out << g.TextMatrix(row, c);
+    return out;
+}
+
+} // namespace
+
+class RollupTest : public QObject {
+    Q_OBJECT
+
+private:
+    ReportFixture f;
+    std::unique_ptr<Database> conn;
+    const ReportPeriod period{Year, Month};
+
+    RollupResult rollup(GridModel &grid, const QString &dept, Database *db = nullptr,
+                        const RollupAccess &access = everyDepartment)
+    {
+        Database &target = db ? *db : *conn;
+        StatisticsLeafReports reports(target, period);
+        return runRollup(target, dept, access, reports, grid);
+    }
+
+    QString ownReportTsv(const QString &dept)
+    {
+        GridModel grid;
+        RecordingMessenger messages;
+        const RunResult result = runReportForDepartment(*conn, dept, Year, Month, grid, messages);
+        if (result.outcome != RunOutcome::Completed)
+            return QStringLiteral("report of %1 did not complete: %2").arg(dept, messages.texts().join(u'|'));
+        return reportGridTsv(grid);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        buildRollupCompany(f);
+        conn = f.db.open();
+    }
+
+    void figureText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("parsed");
+        QTest::addColumn<qlonglong>("hundredths");
+        QTest::newRow("two decimals") << "1234.56" << true << 123456LL;
+        QTest::newRow("negative") << "-3.50" << true << -350LL;
+        QTest::newRow("whole number") << "12" << true << 1200LL;
+        QTest::newRow("one decimal, no leading digit") << ".5" << true << 50LL;
+        QTest::newRow("third decimal rounds half away from zero") << "0.125" << true << 13LL;
+        QTest::newRow("negative half away from zero") << "-0.125" << true << -13LL;
+        QTest::newRow("below a half stays") << "0.1249" << true << 12LL;
+        QTest::newRow("percent is no figure") << "25.00%" << false << 0LL;
+        QTest::newRow("sign alone") << "-" << false << 0LL;
+        QTest::newRow("exponent") << "1e5" << false << 0LL;
+        QTest::newRow("empty") << "" << false << 0LL;
+    }
+    void figureText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, parsed);
+        QFETCH(qlonglong, hundredths);
+        std::int64_t value = 0;
+        QCOMPARE(parseHundredths(text, value), parsed);
+        if (parsed)
+            QCOMPARE(qlonglong(value), hundredths);
+    }
+
+    void figureSumIsExact()
+    {
+        // A running double of 0.10 steps is off in its last digits after a
+        // few additions; the sum of the shown texts must not be.
+        FigureSum sum;
+        for (int i = 0; i < 100000; ++i)
+            sum.add(QStringLiteral("0.10"));
+        sum.add(QStringLiteral("-10000.01"));
+        QCOMPARE(qlonglong(sum.hundredths()), -1LL);
+        QCOMPARE(sum.text(), QStringLiteral("-0.01"));
+        FigureSum empty;
+        empty.add(QString());
+        QVERIFY(!empty.hasFigure());
+        QCOMPARE(hundredthsText(-5), QStringLiteral("-0.05"));
+        QCOMPARE(hundredthsText(0), QStringLiteral("0.00"));
+    }
+
+    void companyFigures_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("height");
+        QTest::newRow("account of every plan: sums, ratio of the sums")
+            << 1 << QStringList{"1", "5101", "办公费", "12.40", "19.45", "600.00", "3.24%", "支出预算"} << 0;
+        QTest::newRow("account of one plan follows the account before it there, stays visible")
+            << 2 << QStringList{"2", "2101", "代收水电费", "5.00", "5.00", "", "", "代收代付"} << 300;
+        QTest::newRow("account of one plan only")
+            << 3 << QStringList{"3", "5102", "差旅费", "10.00", "10.00", "50.00", "20.00%", "支出预算"} << 0;
+        QTest::newRow("same code, another name: another account")
+            << 4 << QStringList{"4", "5102", "维修费", "3.00", "3.00", "20.00", "15.00%", "支出预算"} << 0;
+        QTest::newRow("budget of 0 in one plan")
+            << 5 << QStringList{"5", "4101", "物业费收入", "100.30", "100.40", "1000.00", "10.04%", "收入预算"} << 0;
+        QTest::newRow("formula row: each department's result summed, references renumbered")
+            << 6 << QStringList{"6", "8001", "经营结果", "82.90", "75.95", "", "", "公式=R5E-R1E"} << 300;
+    }
+    void companyFigures()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, texts);
+        QFETCH(int, height);
+        GridModel grid;
+        const RollupResult result = rollup(grid, Company);
+        QCOMPARE(int(result.outcome), int(RollupOutcome::Completed));
+        QCOMPARE(grid.Rows(), 7);
+        QCOMPARE(figureTexts(grid, row), texts);
+        QCOMPARE(grid.RowHeight(row), height);
+    }
+
+    void formulaRowKeepsItsLook()
+    {
+        GridModel grid;
+        rollup(grid, Company);
+        QCOMPARE(grid.TextMatrix(6, ReportColumn::Formula), QStringLiteral("R5E-R1E"));
+        QCOMPARE(grid.TextMatrix(6, ReportColumn::ShownFormula), QStringLiteral("R5E-R1E"));
+        QCOMPARE(grid.pictureAt(6, ReportColumn::Marker), int(PictureCollapsed));
+        QCOMPARE(grid.foreColorAt(6, ReportColumn::AccountCode), ReportColor::FormulaText);
+        QVERIFY(grid.boldAt(6, ReportColumn::AccountName));
+        QCOMPARE(grid.pictureAt(1, ReportColumn::Marker), int(NoPicture));
+    }
+
+    void departmentsLeftOutAreNamed()
+    {
+        GridModel grid;
+        const RollupResult result = rollup(grid, Company);
+        QCOMPARE(result.leaves, 5);
+        QCOMPARE(result.summary.summed, 3);
+        QCOMPARE(rollupTitle(result.deptName, result.summary.summed), QStringLiteral("部门：总公司（汇总3个部门）"));
+        QCOMPARE(rollupGapsLine(result.summary.gaps),
+                 QStringLiteral("未计入汇总：010202 梧桐苑（没有已审批的预算计划）；0103 新城（预算计划尚未审批）"));
+        QCOMPARE(rollupGapText(result.summary.gaps.first()), QStringLiteral("010202 梧桐苑（没有已审批的预算计划）"));
+    }
+
+    void rollupIsTheSumOfItsLeaves_data()
+    {
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<int>("summed");
+        QTest::newRow("company") << Company << 3;
+        QTest::newRow("region, a region inside it") << Region << 2;
+        QTest::newRow("region of one department") << SubRegion << 1;
+    }
+    void rollupIsTheSumOfItsLeaves()
+    {
+        QFETCH(QString, dept);
+        QFETCH(int, summed);
+        GridModel grid;
+        const RollupResult result = rollup(grid, dept);
+        QCOMPARE(result.summary.summed, summed);
+        const QString problem = rollupDiffersFromLeaves(*conn, dept, period, grid);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    void oneDepartmentsRollupIsItsOwnReport_data()
+    {
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<QString>("leaf");
+        QTest::newRow("leaf, plan A") << LeafA << LeafA;
+        QTest::newRow("leaf, plan B") << LeafB << LeafB;
+        QTest::newRow("region whose only department is a leaf") << SubRegion << LeafE;
+    }
+    void oneDepartmentsRollupIsItsOwnReport()
+    {
+        QFETCH(QString, dept);
+        QFETCH(QString, leaf);
+        GridModel grid;
+        const RollupResult result = rollup(grid, dept);
+        QCOMPARE(int(result.outcome), int(RollupOutcome::Completed));
+        QCOMPARE(result.summary.summed, 1);
+        QCOMPARE(reportGridTsv(grid), ownReportTsv(leaf));
+    }
+
+    void contributionsListTheDepartmentsAndTheirTotal()
+    {
+        GridModel rollupGrid;
+        const RollupResult result = rollup(rollupGrid, Company);
+        GridModel list;
+        QCOMPARE(fillContributionGrid(list, result.summary.contributions.at(0)), 3);
+        QCOMPARE(list.Rows(), 5);
+        QCOMPARE(contributionTexts(list, 1), (QStringList{"0101", "锦绣花园", "12.10", "19.15", "200.00"}));
+        QCOMPARE(contributionTexts(list, 2), (QStringList{"010201", "滨江", "0.20", "0.20", "300.00"}));
+        QCOMPARE(contributionTexts(list, 3), (QStringList{"01020301", "翠湖", "0.10", "0.10", "100.00"}));
+        QCOMPARE(contributionTexts(list, 4), (QStringList{"合计", "", "12.40", "19.45", "600.00"}));
+        // A line of the list opens that department's own listing of the account.
+        const DetailAccount account = contributionDetailAccount(QStringLiteral("5101"), result.summary.contributions.at(0).at(0));
+        QCOMPARE(account.dept, LeafA);
+        QCOMPARE(account.kind, QStringLiteral("支出预算"));
+        GridModel detail;
+        明细表格初始化(detail);
+        QVERIFY(月度执行明细(detail, *conn, period, account, &GridModel::estimateTextWidth).has_value());
+        QCOMPARE(detail.Rows(), 3); // one claim and the total
+        QCOMPARE(detail.TextMatrix(2, 7), QStringLiteral("12.10"));
+        // The account only one plan holds lists that department alone.
+        QCOMPARE(fillContributionGrid(list, result.summary.contributions.at(2)), 1);
+        QCOMPARE(list.TextMatrix(1, ContributionColumn::DeptCode), LeafB);
+    }
+
+    void brokenHierarchyCountsEveryDepartmentOnce()
+    {
+        ReportFixture broken;
+        buildRollupCompany(broken, true);
+        auto db = broken.db.open();
+        GridModel grid;
+        const RollupResult result = rollup(grid, Company, db.get());
+        QCOMPARE(int(result.outcome), int(RollupOutcome::Completed));
+        QCOMPARE(result.leaves, 5);
+        QCOMPARE(result.summary.summed, 3);
+        GridModel clean;
+        rollup(clean, Company);
+        QCOMPARE(reportGridTsv(grid), reportGridTsv(clean));
+        // Two departments that are each other's parent reach no top-level
+        // node: they are not in the tree, so there is nothing to roll up.
+        GridModel none;
+        QCOMPARE(int(rollup(none, QStringLiteral("09"), db.get()).outcome), int(RollupOutcome::UnknownDepartment));
+    }
+
+    void leavesBelowEndOnCircularParentLinks()
+    {
+        // Nodes whose parent links go round in a circle, as no tree builder
+        // should make them but a hand-made list can.
+        QVector<DeptNode> nodes(4);
+        for (int i = 0; i < nodes.size(); ++i)
+            nodes[i].code = QString::number(i);
+        nodes[0].parentIndex = -1;
+        nodes[0].hasChildren = true;
+        nodes[1].parentIndex = 2;
+        nodes[1].hasChildren = true;
+        nodes[2].parentIndex = 1;
+        nodes[2].hasChildren = true;
+        nodes[3].parentIndex = 1;
+        QCOMPARE(leafNodesBelow(nodes, 0), QVector<int>());
+        QCOMPARE(leafNodesBelow(nodes, 1), QVector<int>{3});
+        QCOMPARE(leafNodesBelow(nodes, 3), QVector<int>{3});
+        QCOMPARE(leafNodesBelow(nodes, 7), QVector<int>());
+    }
+
+    void failedDepartmentIsLeftOutAndNamed()
+    {
+        // Department B's budget details cannot be read.
+        FailingDatabase failing(*conn, QStringLiteral("计划编号='PB'"));
+        GridModel grid;
+        const RollupResult result = rollup(grid, Company, &failing);
+        QCOMPARE(result.summary.summed, 2);
+        QCOMPARE(result.summary.gaps.size(), 3);
+        QCOMPARE(result.summary.gaps.at(0).deptCode, LeafB);
+        QVERIFY2(result.summary.gaps.at(0).reason.startsWith(QStringLiteral("统计失败: ")),
+                 qPrintable(result.summary.gaps.at(0).reason));
+        QVERIFY(result.summary.gaps.at(0).reason.contains(QStringLiteral("连接已断开")));
+        QCOMPARE(grid.TextMatrix(1, ReportColumn::Monthly), QStringLiteral("12.20"));
+    }
+
+    void departmentListFailureIsReported()
+    {
+        FailingDatabase failing(*conn, QStringLiteral("职能部门new"));
+        GridModel grid;
+        const RollupResult result = rollup(grid, Company, &failing);
+        QCOMPARE(int(result.outcome), int(RollupOutcome::Failed));
+        QVERIFY(result.message.contains(QStringLiteral("连接已断开")));
+    }
+
+    void nothingToSum()
+    {
+        GridModel grid;
+        const RollupResult result = rollup(grid, NoPlanLeaf);
+        QCOMPARE(int(result.outcome), int(RollupOutcome::NothingSummed));
+        QCOMPARE(grid.Rows(), 1);
+        QCOMPARE(result.summary.gaps.size(), 1);
+    }
+
+    void leafReportsAreComputedOncePerPeriod()
+    {
+        // The batch sums the company and every region from the same leaves.
+        CountingDatabase counting(*conn);
+        StatisticsLeafReports reports(counting, period);
+        GridModel grid;
+        runRollup(counting, Company, everyDepartment, reports, grid);
+        counting.reset();
+        runRollup(counting, Region, everyDepartment, reports, grid);
+        QCOMPARE(counting.count(), 1); // the department list only
+        QCOMPARE(grid.TextMatrix(1, ReportColumn::Monthly), QStringLiteral("0.30"));
+    }
+
+    void permission_data()
+    {
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<QString>("userDept");
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("summed");
+        const int done = int(RollupOutcome::Completed);
+        QTest::newRow("special audit: the company") << true << Region << Company << done << 3;
+        QTest::newRow("special audit: a region") << true << Region << Region << done << 2;
+        QTest::newRow("without: another department is not there")
+            << false << Region << Company << int(RollupOutcome::UnknownDepartment) << 0;
+        QTest::newRow("without: own region is only itself, which has no plan")
+            << false << Region << Region << int(RollupOutcome::NothingSummed) << 0;
+        QTest::newRow("without: own leaf department") << false << LeafA << LeafA << done << 1;
+    }
+    void permission()
+    {
+        QFETCH(bool, granted);
+        QFETCH(QString, userDept);
+        QFETCH(QString, dept);
+        QFETCH(int, outcome);
+        QFETCH(int, summed);
+        ReportFixture company;
+        buildRollupCompany(company);
+        if (granted)
+            company.db.insert(QStringLiteral("专项审核权限表"), {{QStringLiteral("类型"), QStringLiteral("Orvanta")},
+                                                               {QStringLiteral("部门代号"), userDept},
+                                                               {QStringLiteral("岗位代号"), QStringLiteral("P1")}});
+        auto db = company.db.open();
+        UserContext user;
+        user.DeptCode = userDept;
+        user.PostCode = QStringLiteral("P1");
+        CheckSpecialAudit(*db, user);
+        QCOMPARE(user.HasSpecialAudit, granted);
+        GridModel grid;
+        const RollupResult result = rollup(grid, dept, db.get(), RollupAccess{user.HasSpecialAudit, user.DeptCode});
+        QCOMPARE(int(result.outcome), outcome);
+        QCOMPARE(result.summary.summed, summed);
+    }
+
+    void renumbering_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("renumbered");
+        QTest::newRow("each reference") << "R2E-R1E" << "R5E-R1E";
+        QTest::newRow("two-digit row, expression around") << "(R10E+R3E)*0.012" << "(R12E+R4E)*0.012";
+        QTest::newRow("row without a place stays") << "R4E+R99E" << "R4E+R99E";
+        QTest::newRow("no reference") << "100" << "100";
+    }
+    void renumbering()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, renumbered);
+        QVector<int> rowOf(11, 0);
+        rowOf[1] = 1;
+        rowOf[2] = 5;
+        rowOf[3] = 4;
+        rowOf[10] = 12;
+        QCOMPARE(renumberFormula(formula, rowOf), renumbered);
+    }
+};
+
+QTEST_GUILESS_MAIN(RollupTest)
+#include "tst_rollup.moc"
