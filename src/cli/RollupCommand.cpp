@@ -8,6 +8,9 @@
 #include "core/rollup/RollupRun.h"
 #include "cli/XlsxOutput.h"
 #include "core/workbook/ExportPeriod.h"
+#include "core/workbook/ExportTable.h"
+#include "cli/CliText.h"
+#include "cli/TerminalText.h"
 
 namespace kestrova::cli {
 
@@ -28,7 +31,13 @@ int runRollupCommand(CliContext &context)
     GridModel grid;
     const RollupResult result = runRollup(*db, dept, RollupAccess{true, QString()}, reports, grid);
     for (const RollupGap &gap : result.summary.gaps)
-        context.err << rollupGapsLead() << rollupGapText(gap) << "\n";
+        context.err << rollupGapsLead() << terminalSafe(rollupGapText(gap)) << "\n";
+    // A summed department whose own figures need a second look makes the
+    // total need one too.
+    for (const RollupWarning &warning : result.summary.warnings)
+        reportCliProblem(context, CliText::tr("warning: %1")
+                                      .arg(terminalSafe(warning.deptCode + QLatin1Char(' ') + warning.deptName
+                                                        + QStringLiteral("：") + warning.text)));
     if (result.outcome != RollupOutcome::Completed) {
         StderrMessenger(context.err).inform(result.message, QString(), MessageIcon::Information);
         return ExitRunFailed;
@@ -41,11 +50,17 @@ int runRollupCommand(CliContext &context)
     }
     const QString title = rollupTitle(result.deptName, result.summary.summed);
     const QString period = exportPeriodLine(year, month);
+    // The departments left out and the warnings go with the figures, as on
+    // the batch's sheet and under the window's grid.
+    const QStringList notes = rollupNoteLines(result.summary);
     int code = ExitSuccess;
     if (xlsx.requested())
-        code = writeGridForCli(xlsx, grid, QStringLiteral("月度Orvanta汇总"), title, period, context.err);
-    if (!pdf.isEmpty())
-        code = qMax(code, writeGridPdfForCli(pdf, grid, title, period, context.err));
+        code = writeGridForCli(xlsx, grid, QStringLiteral("月度Orvanta汇总"), title, period, context.err, notes);
+    if (!pdf.isEmpty()) {
+        ExportTable table = buildExportTable(grid, captionedColumns(grid), title, period, QDate::currentDate());
+        appendNoteLines(table, notes);
+        code = qMax(code, writeTablePdfForCli(pdf, table, context.err));
+    }
     return code;
 }
 

@@ -14,7 +14,7 @@
 namespace kestrova::cli {
 
 int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QString &defaultSheet,
-                    const QString &title, const QString &period, QTextStream &err)
+                    const QString &title, const QString &period, QTextStream &err, const QStringList &notes)
 {
     GridExportRequest request;
     request.grid = &grid;
@@ -22,6 +22,7 @@ int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QS
     request.caption = title;
     request.sheetName = option.sheet.isEmpty() ? defaultSheet : option.sheet;
     request.period = period;
+    request.notes = notes;
     request.path = option.file;
     try {
         exportGridToWorkbook(request);

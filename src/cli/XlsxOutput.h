@@ -24,8 +24,9 @@ struct CliXlsxOption {
 // Writes `grid` with every captioned column ticked, as the export window
 // would, into option.file (worksheet option.sheet or `defaultSheet`).
 // Prints the outcome on `err` and returns the exit status: 0 written, 1 not.
+// `notes` are lines written under the grid (appendNoteLines).
 int writeGridForCli(const CliXlsxOption &option, const GridModel &grid, const QString &defaultSheet,
-                    const QString &title, const QString &period, QTextStream &err);
+                    const QString &title, const QString &period, QTextStream &err, const QStringList &notes = {});
 
 // The report command's export: worksheet "月度Orvanta" unless --sheet names
 // another, title "部门：" + the department's name (as the run found it),

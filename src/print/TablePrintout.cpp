@@ -54,8 +54,16 @@ struct TablePrintout::Metrics {
     QVector<double> columnLeft;
     QVector<double> columnWidth;
     QVector<QVector<int>> pages;
+    QHash<int, int> rowLines; // note rows wrapped over more than one line
 
     double px(double points) const { return points * unit * scale; }
+    double tableWidth() const
+    {
+        double width = 0;
+        for (double w : columnWidth)
+            width += w;
+        return width;
+    }
     QFont font(double points, bool bold) const
     {
         // A sans font that has the Chinese characters, whichever the machine has.
@@ -94,20 +102,29 @@ double TablePrintout::naturalWidthPoints() const
     return twips / TwipsPerPoint;
 }
 
-QVector<QVector<int>> TablePrintout::pagesFor(double pageHeightPoints, double scale) const
+QVector<QVector<int>> TablePrintout::pagesFor(double pageHeightPoints, double scale, const QHash<int, int> &rowLines) const
 {
     const int headerRows = qMin(m_table.headerRows, int(m_table.rows.size()));
     const double fixed = (TitleHeight + PeriodHeight + DateHeight + headerRows * RowHeight + FootHeight) * scale;
     const int perPage = qMax(1, int(std::floor((pageHeightPoints - fixed) / (RowHeight * scale))));
     QVector<QVector<int>> pages;
     QVector<int> current;
+    int used = 0; // row heights taken on the current page
     for (int r = headerRows; r < m_table.rows.size(); ++r) {
         if (m_table.shape(r).hidden)
             continue;
-        current.append(r);
-        if (current.size() == perPage) {
+        const int lines = qBound(1, rowLines.value(r, 1), perPage);
+        if (used + lines > perPage && !current.isEmpty()) {
             pages.append(current);
             current.clear();
+            used = 0;
+        }
+        current.append(r);
+        used += lines;
+        if (used == perPage) {
+            pages.append(current);
+            current.clear();
+            used = 0;
         }
     }
     if (!current.isEmpty() || pages.isEmpty())
@@ -151,7 +168,19 @@ TablePrintout::Metrics TablePrintout::metrics(const QPagedPaintDevice &device) c
         x += width;
     }
     m.left = qMax(0.0, (m.page.width() - x) / 2); // centred, as the workbook prints
-    m.pages = pagesFor(m.page.height() / m.unit, m.scale);
+    const QFont noteFont = m.font(CellFont, false);
+    const QFontMetricsF noteMetrics(noteFont, const_cast<QPagedPaintDevice *>(&device));
+    for (int r = m_table.headerRows; r < m_table.rows.size(); ++r) {
+        if (!m_table.shape(r).note || m_table.shape(r).hidden)
+            continue;
+        const double inner = qMax(1.0, x - 2 * m.px(CellPadding));
+        const QRectF needed = noteMetrics.boundingRect(QRectF(0, 0, inner, 1e9), Qt::TextWordWrap,
+                                                       m_table.rows.at(r).value(0));
+        const int lines = int(std::ceil(needed.height() / noteMetrics.lineSpacing() - 0.01));
+        if (lines > 1)
+            m.rowLines.insert(r, lines);
+    }
+    m.pages = pagesFor(m.page.height() / m.unit, m.scale, m.rowLines);
     return m;
 }
 
@@ -205,8 +234,9 @@ void TablePrintout::paintPage(QPainter &painter, const Metrics &m, const QVector
         top += m.px(RowHeight);
     }
     for (int r : rows) {
-        paintRow(painter, m, r, top, m.px(RowHeight), false);
-        top += m.px(RowHeight);
+        const double height = m.px(RowHeight) * m.rowLines.value(r, 1);
+        paintRow(painter, m, r, top, height, false);
+        top += height;
     }
 
     const QRectF foot(across.left(), m.page.height() - m.px(FootHeight), across.width(), m.px(FootHeight));
@@ -226,6 +256,15 @@ void TablePrintout::paintRow(QPainter &painter, const Metrics &m, int row, doubl
     QPen border(Qt::black);
     border.setWidthF(m.unit * 0.5);
     const double padding = m.px(CellPadding);
+    if (!header && m_table.shape(row).note) {
+        const QRectF cell(m.left, top, m.tableWidth(), height);
+        painter.setPen(border);
+        painter.drawRect(cell);
+        painter.setPen(Qt::black);
+        painter.drawText(cell.adjusted(padding, 0, -padding, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                         cells.value(0));
+        return;
+    }
     for (int c = 0; c < m_table.columnCount() && c < cells.size(); ++c) {
         QRectF cell(m.left + m.columnLeft.at(c), top, m.columnWidth.at(c), height);
         QString text = cells.at(c);

@@ -2,6 +2,7 @@
 
 #include "core/workbook/ExportTable.h"
 
+#include <QHash>
 #include <QVector>
 
 class QPagedPaintDevice;
@@ -19,7 +20,8 @@ void setPrintoutPageLayout(QPagedPaintDevice &device);
 // page; the rows the window shows (hidden rows stay out), bold where the
 // workbook is bold, amounts with grouped thousands; scaled down to the
 // page's width when wider, centred; "第 N 页，共 M 页" and the print date at
-// the foot of each page.
+// the foot of each page.  A note row (RowShape::note) runs across the
+// table's width, wrapped over as many lines as it needs.
 class TablePrintout {
 public:
     explicit TablePrintout(const ExportTable &table);
@@ -30,7 +32,9 @@ public:
     int print(QPagedPaintDevice &device) const;
 
     // The grid rows (indices into the table's rows) printed on each page.
-    QVector<QVector<int>> pagesFor(double pageHeightPoints, double scale) const;
+    // `rowLines` gives the rows that take more than one row's height (a note
+    // wrapped over several lines): row -> lines.
+    QVector<QVector<int>> pagesFor(double pageHeightPoints, double scale, const QHash<int, int> &rowLines = {}) const;
 
     // The width of the table at full size, in points.
     double naturalWidthPoints() const;

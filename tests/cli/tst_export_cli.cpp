@@ -3,6 +3,7 @@
 
 #include "PdfProbe.h"
 #include "ReportTool.h"
+#include "RollupChecks.h"
 #include "SqliteFixture.h"
 #include "WorkbookProbe.h"
 
@@ -15,6 +16,11 @@
 #include "core/database/Connection.h"
 #include "core/common/Messenger.h"
 #include "core/grid/GridModel.h"
+#include "core/grid/ReportColumns.h"
+#include "core/grid/ReportGridLayout.h"
+#include "core/report/ReportTsv.h"
+#include "core/rollup/LeafReports.h"
+#include "core/rollup/RollupRun.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -347,6 +353,70 @@ private Q_SLOTS:
         }
         // A formula row that adds up thousands reads with separators.
         QVERIFY(QRegularExpression(QStringLiteral("\\d,\\d{3}\\.\\d\\d")).match(pdfprobe::text(pdf)).hasMatch());
+    }
+
+    void rollupAlikeOnEverySurface()
+    {
+        // The company's roll-up as the terminal, the workbook and the paper
+        // show it: the same figures, each formula row its formula over the
+        // roll-up's rows, and the same lines under the figures.
+        const QString year = QStringLiteral("2024");
+        const QString month = QStringLiteral("06");
+        StatisticsLeafReports reports(*m_conn, ReportPeriod{year, month});
+        GridModel grid;
+        const RollupResult result = runRollup(*m_conn, QStringLiteral("01"), RollupAccess{true, QString()}, reports, grid);
+        QCOMPARE(int(result.outcome), int(RollupOutcome::Completed));
+        const QString problem = testing::formulaRowDisagrees(grid, result.summary.summed);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QStringList notes = rollupNoteLines(result.summary);
+        QVERIFY(!notes.isEmpty());
+
+        const QStringList common{QStringLiteral("--db"), m_db, QStringLiteral("rollup"), QStringLiteral("--dept"),
+                                 QStringLiteral("01"), QStringLiteral("--year"), year, QStringLiteral("--month"), month};
+        const Run tsv = runCli(common);
+        QCOMPARE(tsv.code, 0);
+        QCOMPARE(tsv.out, reportGridTsv(grid));
+
+        const QString xlsx = m_dir.filePath(QStringLiteral("rollup-company.xlsx"));
+        const Run written = runCli(common + QStringList{QStringLiteral("--xlsx"), xlsx});
+        QVERIFY2(written.code == 0, qPrintable(written.err));
+        m_written.append(xlsx);
+        const QJsonObject dump = probe::dump(xlsx);
+        const QString sheet = QStringLiteral("月度Orvanta汇总");
+        const auto cell = [&](QChar column, int row) {
+            const QJsonValue v = cellValue(dump, sheet, column + QString::number(row));
+            return v.isDouble() ? formatNumber(v.toDouble(), NumberPattern::ZeroDot00) : v.toString();
+        };
+        for (int row = 1; row < grid.Rows(); ++row) {
+            const int at = 4 + row; // three heading lines, the column header
+            QCOMPARE(cell(u'B', at), grid.TextMatrix(row, ReportColumn::AccountCode));
+            for (const auto &[column, gridColumn] : {std::pair{u'D', ReportColumn::Monthly},
+                                                     std::pair{u'E', ReportColumn::YearToDate},
+                                                     std::pair{u'F', ReportColumn::Budget}}) {
+                const QString want = grid.TextMatrix(row, gridColumn);
+                QVERIFY2(leadingNumber(cell(column, at)) == leadingNumber(want),
+                         qPrintable(QStringLiteral("%1%2: %3, the roll-up shows %4").arg(column).arg(at).arg(cell(column, at), want)));
+            }
+            QCOMPARE(cell(u'H', at), grid.TextMatrix(row, ReportColumn::Remark));
+        }
+        for (int i = 0; i < notes.size(); ++i)
+            QCOMPARE(cell(u'A', 4 + grid.Rows() + i), notes.at(i));
+
+        if (!pdfprobe::toolsPresent())
+            return;
+        const QString pdf = m_dir.filePath(QStringLiteral("rollup-company.pdf"));
+        const Run printed = runCli(common + QStringList{QStringLiteral("--pdf"), pdf});
+        QVERIFY2(printed.code == 0, qPrintable(printed.err));
+        QString text = pdfprobe::text(pdf);
+        text.remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
+        QVERIFY2(text.contains(rollupGapsLead()), qPrintable(text));
+        for (int row = 1; row < grid.Rows(); ++row)
+            if (grid.RowHeight(row) > 0)
+                QVERIFY2(text.contains(printedCellText(grid.TextMatrix(row, ReportColumn::YearToDate))),
+                         qPrintable(grid.TextMatrix(row, ReportColumn::AccountCode)));
+        // Each line under the figures whole, not cut to the first column's width.
+        for (QString note : notes)
+            QVERIFY2(text.contains(note.remove(QLatin1Char(' '))), qPrintable(note));
     }
 
     void libreOfficeOpensThem()

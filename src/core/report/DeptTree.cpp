@@ -25,6 +25,8 @@ int indexOfKey(const QVector<DeptNode> &nodes, const QString &key)
 // Adds one node unless its key exists already; returns its index or -1.
 int addNode(QVector<DeptNode> &nodes, const DeptEntry &entry, int parentIndex)
 {
+    if (entry.Code.isEmpty())
+        return -1;
     const QString key = nodeKey(entry.Code);
     if (indexOfKey(nodes, key) >= 0)
         return -1;
@@ -71,6 +73,8 @@ QVector<DeptEntry> readDepartmentList(Database &db, bool hasSpecialAudit, const 
 
 void 下级部门加载(const QVector<DeptEntry> &list, const QString &parentCode, QVector<DeptNode> &nodes)
 {
+    if (parentCode.isEmpty())
+        return; // "" is no department: it is what a top-level department's missing parent reads as
     const int parentIndex = indexOfKey(nodes, nodeKey(parentCode));
     if (parentIndex < 0)
         return;
@@ -111,6 +115,8 @@ QString missingFromTreeReason(const QVector<DeptEntry> &list, const QVector<Dept
     const DeptEntry *entry = entryOf(code);
     if (!entry)
         return {};
+    if (code.isEmpty())
+        return emptyDeptCodeReason();
     QStringList chain;
     QStringList seen;
     for (;;) {
@@ -127,6 +133,27 @@ QString missingFromTreeReason(const QVector<DeptEntry> &list, const QVector<Dept
             return QStringLiteral("上级部门【%1】不在当前的部门列表中：%2").arg(entry->ParentCode, chain.join(QStringLiteral(" → ")));
         entry = parent;
     }
+}
+
+QString emptyDeptCodeReason()
+{
+    return QStringLiteral("职能部门编号为空，不在部门树中");
+}
+
+QVector<DeptOutsideTree> departmentsOutsideTree(const QVector<DeptEntry> &list, const QVector<DeptNode> &nodes)
+{
+    QVector<DeptOutsideTree> outside;
+    QStringList named;
+    for (const DeptEntry &entry : list) {
+        if (named.contains(entry.Code))
+            continue;
+        const QString why = missingFromTreeReason(list, nodes, entry.Code);
+        if (why.isEmpty())
+            continue;
+        named.append(entry.Code);
+        outside.append({entry.Code, entry.Name, why});
+    }
+    return outside;
 }
 
 int findDeptNode(const QVector<DeptNode> &nodes, const QString &code)

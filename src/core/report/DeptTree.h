@@ -35,7 +35,9 @@ QVector<DeptEntry> readDepartmentList(Database &db, bool hasSpecialAudit, const 
 
 // The nodes of the tree, depth first, siblings in list order.  Data that would
 // break the forest are skipped: a department met a second time (a duplicate
-// row or a cycle back to an ancestor) gets no second node.
+// row or a cycle back to an ancestor) gets no second node, and a department
+// without a code gets none at all (its key would make it the parent of every
+// top-level department).
 QVector<DeptNode> 部门树加载(const QVector<DeptEntry> &list, bool hasSpecialAudit);
 
 // Adds below the node of parentCode every entry whose ParentCode equals it,
@@ -47,6 +49,22 @@ void 下级部门加载(const QVector<DeptEntry> &list, const QString &parentCod
 // The text names the departments of the chain.  Empty when the department is
 // in the tree or not in the list at all.
 QString missingFromTreeReason(const QVector<DeptEntry> &list, const QVector<DeptNode> &nodes, const QString &code);
+
+// A department of the list that has no node in the tree built from it, and why.
+struct DeptOutsideTree {
+    QString code;
+    QString name;
+    QString reason;
+};
+
+// Every department of the list without a node in the tree (once each, in
+// list order), with missingFromTreeReason's words or, for a department
+// without a code, emptyDeptCodeReason().  A roll-up of the whole company
+// names them, since no roll-up holds them.
+QVector<DeptOutsideTree> departmentsOutsideTree(const QVector<DeptEntry> &list, const QVector<DeptNode> &nodes);
+
+// Why a department without a code has no node.
+QString emptyDeptCodeReason();
 
 // The node of a department code, or -1.
 int findDeptNode(const QVector<DeptNode> &nodes, const QString &code);

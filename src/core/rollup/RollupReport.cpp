@@ -4,7 +4,10 @@
 #include "core/grid/GridModel.h"
 #include "core/grid/RedrawOff.h"
 #include "core/grid/ReportColumns.h"
+#include "core/formula/FormulaEvaluator.h"
+#include "core/formula/FormulaTemplate.h"
 #include "core/rollup/FigureSum.h"
+#include "core/rollup/RollupFormula.h"
 #include "core/rollup/LeafReports.h"
 
 #include <QHash>
@@ -98,7 +101,55 @@ QString ratioText(const QString &budget, const QString &yearToDate)
     return b != 0 && y != 0 ? formatNumber(y / b, NumberPattern::Percent) : QString();
 }
 
+// The row's own figures where the leaves' rates cannot be added: blank, with
+// the reason in the remark.
+void blankRate(GridModel &grid, int row)
+{
+    for (int col : {ReportColumn::Monthly, ReportColumn::YearToDate, ReportColumn::Budget, ReportColumn::Ratio})
+        grid.setTextMatrix(row, col, QString());
+    grid.setTextMatrix(row, ReportColumn::Remark, rateNotSummedText());
+}
+
+// Rates every leaf computes with one formula, computed again over the
+// roll-up's summed rows.  A rate may read another rate, so the rows are swept
+// until they settle, as the report's formula pass does.
+void recomputeRates(GridModel &grid, const QList<int> &rows)
+{
+    const int last = grid.Cols() - 1;
+    QList<int> settled = rows;
+    for (qsizetype sweep = 0; sweep <= rows.size(); ++sweep) {
+        bool changed = false;
+        for (int row : std::as_const(settled)) {
+            for (int col : {ReportColumn::Monthly, ReportColumn::YearToDate, ReportColumn::Budget}) {
+                QString text;
+                try {
+                    text = formatNumber(FormulaTemplate(grid.TextMatrix(row, last)).evaluate(grid, col),
+                                        NumberPattern::ZeroDot00);
+                } catch (const FormulaError &) {
+                    text.clear(); // a divisor that sums to zero: no rate
+                }
+                if (col == ReportColumn::Budget && leadingNumber(text) == 0)
+                    text.clear();
+                if (grid.TextMatrix(row, col) != text) {
+                    grid.setTextMatrix(row, col, text);
+                    changed = true;
+                }
+            }
+        }
+        if (!changed)
+            break;
+    }
+    for (int row : rows)
+        grid.setTextMatrix(row, ReportColumn::Ratio, ratioText(grid.TextMatrix(row, ReportColumn::Budget),
+                                                               grid.TextMatrix(row, ReportColumn::YearToDate)));
+}
+
 } // namespace
+
+QString rateNotSummedText()
+{
+    return QStringLiteral("比率不汇总");
+}
 
 QString renumberFormula(const QString &formula, const QVector<int> &rowOf)
 {
@@ -131,6 +182,8 @@ RollupSummary buildRollup(const QVector<RollupLeaf> &leaves, LeafReportSource &r
             summary.gaps.append({leaf.code, leaf.name, leafReportGap(report)});
             continue;
         }
+        if (!report.warning.isEmpty())
+            summary.warnings.append({leaf.code, leaf.name, report.warning});
         Contributor c;
         c.grid = report.grid.get();
         c.deptCode = leaf.code;
@@ -156,6 +209,9 @@ RollupSummary buildRollup(const QVector<RollupLeaf> &leaves, LeafReportSource &r
     summary.contributions.resize(rows);
     QVector<FigureSum> monthly(rows), yearToDate(rows), budget(rows);
     QVector<bool> described(rows, false);
+    // Per roll-up row: each holding leaf's formula, renumbered ("" for a leaf
+    // where the account is ordinary).
+    QVector<QList<QString>> formulasOf(rows);
     const int last = grid.Cols() - 1;
     for (const Contributor &c : contributors) {
         // Grid row numbers of this leaf's rows in the roll-up, for its formulas.
@@ -174,6 +230,7 @@ RollupSummary buildRollup(const QVector<RollupLeaf> &leaves, LeafReportSource &r
             const QString name = c.grid->TextMatrix(row, ReportColumn::AccountName);
             const QString remark = c.grid->TextMatrix(row, ReportColumn::Remark);
             summary.contributions[index].append({c.deptCode, c.deptName, m, y, b, name, remark});
+            formulasOf[index].append(renumberFormula(c.grid->TextMatrix(row, last), rollupRowOf));
             if (described.at(index))
                 continue;
             described[index] = true;
@@ -199,6 +256,41 @@ RollupSummary buildRollup(const QVector<RollupLeaf> &leaves, LeafReportSource &r
         grid.setTextMatrix(row, ReportColumn::Budget, b);
         grid.setTextMatrix(row, ReportColumn::Ratio, ratioText(b, y));
     }
+    QList<int> ratesToRecompute;
+    for (int index = 0; index < rows; ++index) {
+        const int row = index + 1;
+        const QList<QString> &formulas = formulasOf.at(index);
+        bool dividesByRow = false;
+        bool anyFormula = false;
+        bool allFormula = true;
+        for (const QString &f : formulas) {
+            anyFormula = anyFormula || !f.isEmpty();
+            allFormula = allFormula && !f.isEmpty();
+            dividesByRow = dividesByRow || (!f.isEmpty() && formulaShape(f).dividesByRow);
+        }
+        if (dividesByRow || isRateAccountName(grid.TextMatrix(row, ReportColumn::AccountName))) {
+            if (formulas.size() == 1)
+                continue; // one department's rate: nothing was added up
+            if (anyFormula && allFormula && formulas.count(formulas.first()) == formulas.size())
+                ratesToRecompute.append(row);
+            else
+                blankRate(grid, row);
+            continue;
+        }
+        if (!anyFormula || !allFormula)
+            continue;
+        // The sum of the leaves' rows is the leaves' formulas joined: a row
+        // only some leaves have (an account another system names otherwise)
+        // is named as well, so the formula expands to it and adds it.
+        const std::optional<LinearFormula> joined = summedFormula(formulas);
+        if (!joined || formulaShape(grid.TextMatrix(row, last)).linear == joined)
+            continue;
+        const QString text = linearFormulaText(*joined);
+        grid.setTextMatrix(row, last - 1, text);
+        grid.setTextMatrix(row, last, text);
+        grid.setTextMatrix(row, ReportColumn::Remark, QStringLiteral("公式=") + text);
+    }
+    recomputeRates(grid, ratesToRecompute);
     return summary;
 }
 

@@ -33,12 +33,21 @@ struct RollupGap {
     QString reason;
 };
 
+// A summed department whose own report warns (formulas that refer to
+// themselves): its figures are in the sums, and so is the doubt about them.
+struct RollupWarning {
+    QString deptCode;
+    QString deptName;
+    QString text;
+};
+
 struct RollupSummary {
     int summed = 0; // departments whose reports are in the sums
     // Per data row of the roll-up grid (index = grid row - 1): the departments
     // whose reports hold the account, in tree order.
     QVector<QVector<RollupContribution>> contributions;
     QList<RollupGap> gaps;
+    QList<RollupWarning> warnings;
 };
 
 // Builds the roll-up of `leaves` into `grid` (prepared by 报表表格初始化):
@@ -47,11 +56,20 @@ struct RollupSummary {
 // accounts' order (an account new to the union follows the rows of its code,
 // or else the account it follows in its own plan); months, year to date and budgets summed exactly from each leaf's
 // own report, formula rows included as each leaf computed them; the ratio
-// recomputed from the sums.  Code, name, data-source kind, formula and the
-// row's look come from the first leaf that holds the account, its formula
-// renumbered to the roll-up's rows.  An account a plan lists twice stays two
-// rows.  Leaves without a finished report are listed as gaps.
+// recomputed from the sums.  Code, name, data-source kind and the row's look
+// come from the first leaf that holds the account.  A formula row's formula
+// names every roll-up row its sum is made of (the leaves' formulas renumbered
+// to the roll-up's rows and joined), so that it expands to, and evaluates
+// over, the roll-up's own rows.  A rate (see isRateAccountName, or a formula
+// dividing by a row) is never added up: recomputed from the summed rows when
+// every leaf has the same formula, otherwise left blank with the remark
+// rateNotSummedText().  An account a plan lists twice stays two rows.
+// Leaves without a finished report are listed as gaps, leaves whose report
+// warns as warnings.
 RollupSummary buildRollup(const QVector<RollupLeaf> &leaves, LeafReportSource &reports, GridModel &grid);
+
+// The remark of a rate the roll-up cannot recompute.
+QString rateNotSummedText();
 
 // A formula with every row reference R<n>E renumbered by `rowOf` (n -> new
 // row); references it does not map stay as they are.

@@ -9,7 +9,8 @@
 
 namespace kestrova {
 
-RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportSource &reports, GridModel &grid)
+RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportSource &reports, GridModel &grid,
+                          const QVector<DeptOutsideTree> &outsideTree)
 {
     RollupResult result;
     const DeptNode &node = nodes.at(index);
@@ -25,6 +26,9 @@ RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportS
     reports.readAhead(codes);
     报表表格初始化(grid);
     result.summary = buildRollup(leaves, reports, grid);
+    if (node.parentIndex < 0)
+        for (const DeptOutsideTree &outside : outsideTree)
+            result.summary.gaps.append({outside.code, outside.name, outside.reason});
     if (result.summary.summed > 0) {
         result.outcome = RollupOutcome::Completed;
     } else {
@@ -39,9 +43,11 @@ RollupResult runRollup(Database &db, const QString &deptCode, const RollupAccess
 {
     RollupResult result;
     result.deptCode = deptCode;
+    QVector<DeptEntry> list;
     QVector<DeptNode> nodes;
     try {
-        nodes = visibleDepartmentTree(db, access);
+        list = readDepartmentList(db, access.hasSpecialAudit, access.userDeptCode);
+        nodes = 部门树加载(list, access.hasSpecialAudit);
     } catch (const DbError &e) {
         result.message = QStringLiteral("汇总未完成：读取部门列表时出错。\r\n") + e.description();
         return result;
@@ -52,7 +58,30 @@ RollupResult runRollup(Database &db, const QString &deptCode, const RollupAccess
         result.message = QStringLiteral("部门【%1】不在当前的部门列表中。").arg(deptCode);
         return result;
     }
-    return rollupOfNode(nodes, index, reports, grid);
+    return rollupOfNode(nodes, index, reports, grid,
+                        access.hasSpecialAudit ? departmentsOutsideTree(list, nodes) : QVector<DeptOutsideTree>{});
+}
+
+QString rollupWarningsLine(const QList<RollupWarning> &warnings)
+{
+    if (warnings.isEmpty())
+        return {};
+    QStringList parts;
+    for (const RollupWarning &w : warnings) {
+        QString text = w.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        parts << QStringLiteral("%1 %2：%3").arg(w.deptCode, w.deptName, text);
+    }
+    return QStringLiteral("汇总含有需要核对的部门数字：") + parts.join(QStringLiteral("；"));
+}
+
+QStringList rollupNoteLines(const RollupSummary &summary)
+{
+    QStringList lines;
+    for (const QString &line : {rollupGapsLine(summary.gaps), rollupWarningsLine(summary.warnings)})
+        if (!line.isEmpty())
+            lines << line;
+    return lines;
 }
 
 QString rollupGapText(const RollupGap &gap)

@@ -32,7 +32,11 @@ struct RollupResult {
 };
 
 // The roll-up of node `index` of `nodes` into `grid`, which is prepared here.
-RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportSource &reports, GridModel &grid);
+// The roll-up of a top-level department (the company) names the departments
+// of `outsideTree` among those left out: no roll-up holds them, and the
+// company's total is short by them.
+RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportSource &reports, GridModel &grid,
+                          const QVector<DeptOutsideTree> &outsideTree = {});
 
 // The roll-up of one department for one user: the department must be in the
 // tree that user sees, and only leaves of that tree are summed.  A leaf
@@ -43,6 +47,14 @@ RollupResult runRollup(Database &db, const QString &deptCode, const RollupAccess
 // The line under a roll-up naming each department left out and why; empty
 // when none was.
 QString rollupGapsLine(const QList<RollupGap> &gaps);
+
+// The line under a roll-up naming each summed department whose own report
+// warns, with the warning; empty when none does.
+QString rollupWarningsLine(const QList<RollupWarning> &warnings);
+
+// What goes under a roll-up's figures wherever they are shown, written or
+// printed: the departments left out, then the departments whose reports warn.
+QStringList rollupNoteLines(const RollupSummary &summary);
 
 // One department left out: code, name and the reason in brackets.
 QString rollupGapText(const RollupGap &gap);

@@ -4,11 +4,6 @@
 
 namespace kestrova {
 
-QVector<DeptNode> visibleDepartmentTree(Database &db, const RollupAccess &access)
-{
-    return 部门树加载(readDepartmentList(db, access.hasSpecialAudit, access.userDeptCode), access.hasSpecialAudit);
-}
-
 QVector<int> leafNodesBelow(const QVector<DeptNode> &nodes, int index)
 {
     QVector<int> leaves;

@@ -16,11 +16,6 @@ struct RollupAccess {
     QString userDeptCode;
 };
 
-// The department tree exactly as the report window offers it to this user.
-// Duplicate and cyclic hierarchy rows are already cut there: every
-// department is at most one node.  Throws DbError.
-QVector<DeptNode> visibleDepartmentTree(Database &db, const RollupAccess &access);
-
 // The leaf nodes in the sub-tree of node `index` (the node itself when it is
 // a leaf), in tree order.  Each node is met once whatever the parent links
 // say, so a broken hierarchy can neither loop nor count a department twice.

@@ -108,18 +108,20 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         QString warning;
         QString reason;
         QString title = QStringLiteral("部门：") + node.name;
-        QString gapsLine;
+        QStringList noteLines;
         GridModel ownGrid;
         const GridModel *grid = &ownGrid;
         ViewResult view;
         if (rollup && request.writesView) {
             reason = QStringLiteral("有下级部门"); // a view is of one department's own report
         } else if (rollup) {
-            const RollupResult result = rollupOfNode(nodes, index, reports, ownGrid);
+            const RollupResult result =
+                rollupOfNode(nodes, index, reports, ownGrid, departmentsOutsideTree(list, nodes));
             if (result.outcome != RollupOutcome::Completed)
                 reason = QStringLiteral("没有可以汇总的部门报表");
             title = rollupTitle(node.name, result.summary.summed);
-            gapsLine = rollupGapsLine(result.summary.gaps);
+            noteLines = rollupNoteLines(result.summary);
+            warning = rollupWarningsLine(result.summary.warnings);
         } else if (request.writesView) {
             RecordingMessenger messenger;
             view = runViewForTarget(db, ViewRequest{request.view, period, false, RunOptions{request.statements, &shared}},
@@ -158,12 +160,8 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
             } else {
                 ExportTable table = buildExportTable(*grid, captionedColumns(*grid), title,
                                                      exportPeriodLine(request.year, request.month), request.today);
-                // The departments a roll-up leaves out stay with it on paper.
-                if (!gapsLine.isEmpty()) {
-                    QStringList line(table.columnCount());
-                    line.first() = gapsLine;
-                    table.rows.append(line);
-                }
+                // The departments a roll-up leaves out, and its warnings, stay with it on paper.
+                appendNoteLines(table, noteLines);
                 workbook.putSheet(sheet, table);
             }
         } catch (const ExportError &e) {

@@ -48,6 +48,20 @@ QString frozenColumnCaption()
     return QStringLiteral("科目名称");
 }
 
+void appendNoteLines(ExportTable &table, const QStringList &lines)
+{
+    for (const QString &text : lines) {
+        QStringList line(table.columnCount());
+        if (!line.isEmpty())
+            line.first() = text;
+        table.rowShapes.resize(table.rows.size());
+        table.rows.append(line);
+        RowShape note;
+        note.note = true;
+        table.rowShapes.append(note);
+    }
+}
+
 QString printDateLine(const QDate &today)
 {
     return QStringLiteral("打印日期：") + today.toString(QStringLiteral("yyyy年MM月dd日"));

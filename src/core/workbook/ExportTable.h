@@ -35,6 +35,9 @@ struct RowShape {
     int outlineLevel = 0;   // 0: in no group
     bool collapsed = false; // heads a group whose rows are all hidden
     bool bold = false;
+    // A line about the table rather than a row of it (what a roll-up says
+    // about its figures): printed across the table's width, wrapped.
+    bool note = false;
     bool operator==(const RowShape &) const = default;
 };
 
@@ -68,6 +71,11 @@ struct ExportTable {
     RowShape shape(qsizetype row) const { return row < rowShapes.size() ? rowShapes.at(row) : RowShape{}; }
     int deepestOutlineLevel() const;
 };
+
+// Adds each line as a row of the table whose first cell holds it: what a
+// roll-up says about its figures (departments left out, warnings) stays with
+// them on paper and in the workbook.
+void appendNoteLines(ExportTable &table, const QStringList &lines);
 
 // "打印日期：" followed by the day as yyyy年mm月dd日.
 QString printDateLine(const QDate &today);

@@ -12,8 +12,9 @@ void exportGridToWorkbook(const GridExportRequest &request)
     const QString problem = sheetNameProblem(request.sheetName);
     if (!problem.isEmpty())
         throw ExportError(problem);
-    const ExportTable table =
+    ExportTable table =
         buildExportTable(*request.grid, request.ticked, request.caption, request.period, request.today);
+    appendNoteLines(table, request.notes);
     checkWorkbookPath(request.path);
     XlsxWorkbook workbook(request.path);
     workbook.putSheet(request.sheetName, table);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace kestrova {
@@ -17,6 +18,7 @@ struct GridExportRequest {
     QString sheetName;
     QString period;         // period line, cell A2
     QString path;           // the workbook file
+    QStringList notes;      // lines after the grid (appendNoteLines)
     QDate today = QDate::currentDate();
 };
 

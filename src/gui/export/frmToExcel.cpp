@@ -356,6 +356,7 @@ bool frmToExcel::To_Execl(GridModel &Grid, const QString &Caption, const QString
         request.caption = Caption;
         request.sheetName = ExName;
         request.period = m_tag;
+        request.notes = m_noteLines;
         request.path = path;
         request.today = m_today();
         exportGridToWorkbook(request);

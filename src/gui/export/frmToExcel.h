@@ -41,6 +41,8 @@ public:
 
     QString Tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
+    // Lines written under the grid (what a roll-up says about its figures).
+    void setNoteLines(const QStringList &lines) { m_noteLines = lines; }
 
     void Config(GridModel &MGrid, const QString &TableName, const QString &Title);
     // Writes `Grid` into the worksheet `ExName` of the file named in Text1(0);
@@ -101,6 +103,7 @@ private:
     Messenger &m_messenger;
     QPointer<QWidget> m_mainClientArea;
     QString m_tag;
+    QStringList m_noteLines;
     QPointer<GridModel> m_source;
     GridModel m_grid1;
     QString m_lastError;

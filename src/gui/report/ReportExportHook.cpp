@@ -8,6 +8,7 @@
 #include "core/workbook/ViewExport.h"
 #include "core/grid/GridModel.h"
 #include "gui/report/frmOrvanta.h"
+#include "core/rollup/RollupRun.h"
 #include "core/session/UserMemory.h"
 
 #include <QDir>
@@ -91,6 +92,10 @@ void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName, con
     m_tableName = tableName;
     const ShownReport &shown = m_window.shownReport();
     m_export->setTag(exportPeriodLine(shown.period.year, shown.period.month));
+    // A roll-up's departments left out and warnings go where its figures go.
+    m_export->setNoteLines(&grid == &m_window.reportGrid() && m_window.shownRollup()
+                               ? rollupNoteLines(m_window.shownRollup()->summary)
+                               : QStringList());
     m_export->Config(*m_snapshot, tableName, title);
     if (UserMemory *memory = m_window.memory()) {
         m_export->setStartFolder(memory->exportFolder());

@@ -44,15 +44,10 @@ bool ReportPrintHook::tableFor(Grid grid, ExportTable &table) const
         title = model.Tag();
     table = buildExportTable(model, captionedColumns(model), title, exportPeriodLine(w.shownReport().period.year, w.shownReport().period.month),
                              m_today());
-    // The departments a roll-up leaves out stay with it on paper, as in the batch.
-    if (grid == Grid::Report && w.shownRollup()) {
-        const QString gaps = rollupGapsLine(w.shownRollup()->summary.gaps);
-        if (!gaps.isEmpty()) {
-            QStringList line(table.columnCount());
-            line.first() = gaps;
-            table.rows.append(line);
-        }
-    }
+    // The departments a roll-up leaves out, and its warnings, stay with it on
+    // paper, as in the batch.
+    if (grid == Grid::Report && w.shownRollup())
+        appendNoteLines(table, rollupNoteLines(w.shownRollup()->summary));
     return true;
 }
 

@@ -394,10 +394,13 @@ void frmOrvanta::部门树加载()
     m_departmentTree->clear();
     m_nodeItems.clear();
     try {
-        m_nodes = kestrova::部门树加载(readDepartmentList(m_db, m_user.HasSpecialAudit, m_user.DeptCode),
-                                   m_user.HasSpecialAudit);
+        const QVector<DeptEntry> list = readDepartmentList(m_db, m_user.HasSpecialAudit, m_user.DeptCode);
+        m_nodes = kestrova::部门树加载(list, m_user.HasSpecialAudit);
+        // What the tree cannot hold is named under the company's roll-up.
+        m_outsideTree = m_user.HasSpecialAudit ? departmentsOutsideTree(list, m_nodes) : QVector<DeptOutsideTree>{};
     } catch (const DbError &e) {
         m_nodes.clear();
+        m_outsideTree.clear();
         m_messenger.inform(QStringLiteral("部门列表读取失败：\r\n") + e.description(), QString(),
                            MessageIcon::Information);
     }
@@ -615,16 +618,20 @@ void frmOrvanta::runRollupForNode(int index)
     reports.setProgress([&observer](const QString &code, const QString &name) {
         observer.statusText(statisticsRunningText() + QLatin1Char(' ') + code + QLatin1Char(' ') + name);
     });
-    auto result = std::make_unique<RollupResult>(rollupOfNode(m_nodes, index - 1, reports, *m_reportGrid));
+    auto result =
+        std::make_unique<RollupResult>(rollupOfNode(m_nodes, index - 1, reports, *m_reportGrid, m_outsideTree));
     const bool summed = result->outcome == RollupOutcome::Completed;
     m_shown.rollupDepartments = result->summary.summed;
     m_shown.state = summed ? ReportRunState::Completed : ReportRunState::Stopped;
     m_heading->setText(m_shown.heading());
     placeReportTitle();
-    showRollupGaps(rollupGapsLine(result->summary.gaps));
+    showRollupGaps(rollupNoteLines(result->summary).join(QLatin1Char('\n')));
     const QString message = result->message;
+    const QString warnings = rollupWarningsLine(result->summary.warnings);
     m_rollup = std::move(result);
-    observer.statusText(summed ? statisticsDoneText() : QString());
+    observer.statusText(!summed ? QString()
+                                : warnings.isEmpty() ? statisticsDoneText()
+                                                     : statisticsDoneText() + QStringLiteral("  ") + warnings);
     if (m_memory)
         m_memory->rememberReport(period.year, period.month, node.code);
     updatePeriodNotice();

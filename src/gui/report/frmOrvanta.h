@@ -206,6 +206,7 @@ private:
     GridView *m_reportView = nullptr;
     // Under a roll-up's grid: the departments it leaves out and why.
     QLabel *m_rollupGaps = nullptr;
+    QVector<DeptOutsideTree> m_outsideTree; // departments the tree cannot hold
     // The tabs (ViewTabs) and the panel a further view is shown in (ViewPanel),
     // laid where the report grid lies.
     QTabBar *m_viewTabs = nullptr;

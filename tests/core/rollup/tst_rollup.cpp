@@ -14,6 +14,7 @@
 #include "core/rollup/RollupDrill.h"
 #include "core/rollup/FigureSum.h"
 #include "core/rollup/LeafReports.h"
+#include "core/rollup/RollupFormula.h"
 #include "core/rollup/RollupRun.h"
 #include "core/session/SpecialAudit.h"
 
@@ -142,8 +143,10 @@ private Q_SLOTS:
             << 4 << QStringList{"4", "5102", "维修费", "3.00", "3.00", "20.00", "15.00%", "支出预算"} << 0;
         QTest::newRow("budget of 0 in one plan")
             << 5 << QStringList{"5", "4101", "物业费收入", "100.30", "100.40", "1000.00", "10.04%", "收入预算"} << 0;
-        QTest::newRow("formula row: each department's result summed, references renumbered")
-            << 6 << QStringList{"6", "8001", "经营结果", "82.90", "75.95", "", "", "公式=R5E-R1E"} << 300;
+        // Each department's result summed; the formula names every row the sum
+        // is made of: the travel of one plan, the collected water of another.
+        QTest::newRow("formula row: each department's result summed, every row it is made of named")
+            << 6 << QStringList{"6", "8001", "经营结果", "82.90", "75.95", "", "", "公式=R2E+R5E-R1E-R3E"} << 300;
     }
     void companyFigures()
     {
@@ -162,12 +165,205 @@ private Q_SLOTS:
     {
         GridModel grid;
         rollup(grid, Company);
-        QCOMPARE(grid.TextMatrix(6, ReportColumn::Formula), QStringLiteral("R5E-R1E"));
-        QCOMPARE(grid.TextMatrix(6, ReportColumn::ShownFormula), QStringLiteral("R5E-R1E"));
+        QCOMPARE(grid.TextMatrix(6, ReportColumn::Formula), QStringLiteral("R2E+R5E-R1E-R3E"));
+        QCOMPARE(grid.TextMatrix(6, ReportColumn::ShownFormula), QStringLiteral("R2E+R5E-R1E-R3E"));
         QCOMPARE(grid.pictureAt(6, ReportColumn::Marker), int(PictureCollapsed));
         QCOMPARE(grid.foreColorAt(6, ReportColumn::AccountCode), ReportColor::FormulaText);
         QVERIFY(grid.boldAt(6, ReportColumn::AccountName));
         QCOMPARE(grid.pictureAt(1, ReportColumn::Marker), int(NoPicture));
+    }
+
+    void formulaRowsAreTheirFormulaOverTheRollup_data()
+    {
+        QTest::addColumn<QString>("dept");
+        QTest::newRow("company") << Company;
+        QTest::newRow("region") << Region;
+        QTest::newRow("region of one department") << SubRegion;
+    }
+    void formulaRowsAreTheirFormulaOverTheRollup()
+    {
+        QFETCH(QString, dept);
+        StatisticsLeafReports reports(*conn, period);
+        GridModel grid;
+        const RollupResult result = runRollup(*conn, dept, everyDepartment, reports, grid);
+        QCOMPARE(int(result.outcome), int(RollupOutcome::Completed));
+        QString problem = formulaRowDisagrees(grid, result.summary.summed);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        problem = rowHiddenInRollup(grid, leafDepartmentsBelow(*conn, dept), reports);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    void linearFormulas_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("linear"); // its text as the roll-up writes it; "" when not linear
+        QTest::addColumn<bool>("dividesByRow");
+        QTest::newRow("difference") << "R2E-R1E" << "R2E-R1E" << false;
+        QTest::newRow("taken away first") << "-R1E+R2E" << "R2E-R1E" << false;
+        QTest::newRow("blanks inside a reference") << "R 2 E + R1E" << "R1E+R2E" << false;
+        QTest::newRow("scaled group") << "(R7E+R8E)*0.012" << "(R7E+R8E)*0.012" << false;
+        QTest::newRow("divided by a number") << "R5E/100" << "R5E*0.01" << false;
+        QTest::newRow("a row twice") << "R1E+R1E" << "R1E*2" << false;
+        QTest::newRow("a row that cancels") << "R3E-R3E+R4E" << "R4E" << false;
+        QTest::newRow("constant") << "R1E+100" << "R1E+100" << false;
+        QTest::newRow("rate") << "R5E/R6E*100" << "" << true;
+        QTest::newRow("rate of a sum") << "(R1E-R2E)/(R1E)" << "" << true;
+        QTest::newRow("product of rows") << "R5E*R6E" << "" << false;
+        QTest::newRow("function") << "Abs(R5E)" << "" << false;
+        QTest::newRow("function dividing by a row") << "Round(R5E/R6E, 2)" << "" << true;
+        QTest::newRow("division by zero") << "R5E/0" << "" << false;
+    }
+    void linearFormulas()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, linear);
+        QFETCH(bool, dividesByRow);
+        const FormulaShape shape = formulaShape(formula);
+        QCOMPARE(shape.dividesByRow, dividesByRow);
+        QCOMPARE(shape.linear ? linearFormulaText(*shape.linear) : QString(), linear);
+    }
+
+    void summedFormulas_data()
+    {
+        QTest::addColumn<QStringList>("formulas");
+        QTest::addColumn<QString>("summed"); // "" when no formula over the roll-up gives the sum
+        QTest::newRow("same formula") << QStringList{"R7E+R9E", "R7E+R9E"} << "R7E+R9E";
+        QTest::newRow("an account of another name under the same code")
+            << QStringList{"R7E+R9E", "R8E+R9E"} << "R7E+R8E+R9E";
+        QTest::newRow("scaled alike") << QStringList{"R1E*0.5", "R2E*0.5"} << "(R1E+R2E)*0.5";
+        QTest::newRow("constants add up") << QStringList{"R1E+10", "R2E+10"} << "R1E+R2E+20";
+        QTest::newRow("one row weighed two ways") << QStringList{"R2E-R1E", "R2E+R1E"} << "";
+        QTest::newRow("one formula not linear") << QStringList{"R2E-R1E", "R2E*R1E"} << "";
+    }
+    void summedFormulas()
+    {
+        QFETCH(QStringList, formulas);
+        QFETCH(QString, summed);
+        const std::optional<LinearFormula> sum = summedFormula(formulas);
+        QCOMPARE(sum ? linearFormulaText(*sum) : QString(), summed);
+    }
+
+    void ratesAreNotAddedUp()
+    {
+        // Two departments with one plan layout, a third whose rate divides by
+        // another row; each has an occupancy rate as an ordinary account.
+        ReportFixture company;
+        const QString income = QStringLiteral("收入预算");
+        const QString expense = QStringLiteral("支出预算");
+        const QVariant none;
+        company.department(QStringLiteral("01"), QStringLiteral("总公司"));
+        company.department(QStringLiteral("0101"), QStringLiteral("东区"), QStringLiteral("01"));
+        company.department(QStringLiteral("010101"), QStringLiteral("甲"), QStringLiteral("0101"));
+        company.department(QStringLiteral("010102"), QStringLiteral("乙"), QStringLiteral("0101"));
+        company.department(QStringLiteral("0102"), QStringLiteral("丙"), QStringLiteral("01"));
+        struct Leaf {
+            QString dept, plan, rate;
+            double income, cost, occupancy;
+        };
+        const QList<Leaf> leaves{{"010101", "P1", "R3E/R1E*100", 100, 40, 90},
+                                 {"010102", "P2", "R3E/R1E*100", 300, 60, 80},
+                                 {"0102", "P3", "R3E/R2E*100", 200, 100, 70}};
+        for (const Leaf &leaf : leaves) {
+            const qint64 system = company.plan(leaf.plan, leaf.dept, Year);
+            company.account(system, leaf.plan, 1, QStringLiteral("4101"), QStringLiteral("物业费收入"), income, none, 1000);
+            company.account(system, leaf.plan, 2, QStringLiteral("5101"), QStringLiteral("办公费"), expense, none, 500);
+            company.account(system, leaf.plan, 3, QStringLiteral("8001"), QStringLiteral("经营结果"), none, QStringLiteral("R1E-R2E"));
+            company.account(system, leaf.plan, 4, QStringLiteral("8002"), QStringLiteral("利润指标"), none, leaf.rate);
+            company.account(system, leaf.plan, 5, QStringLiteral("9004"), QStringLiteral("出租率（%）"), none, none, leaf.occupancy);
+            const auto inv = ReportFixture::makeInvoice(QStringLiteral("F") + leaf.plan, leaf.dept, ReportFixture::day(2026, 3, 3));
+            company.invoiceLine(company.invoice(inv), inv, QStringLiteral("4101"), leaf.income);
+            company.paidClaim(leaf.dept, QStringLiteral("5101"), leaf.cost, ReportFixture::day(2026, 3, 4));
+        }
+        auto db = company.db.open();
+        const auto rollupOf = [&](const QString &dept, GridModel &grid) {
+            StatisticsLeafReports reports(*db, period);
+            return runRollup(*db, dept, everyDepartment, reports, grid);
+        };
+        const auto texts = [](const GridModel &g, int row) {
+            return QStringList{g.TextMatrix(row, ReportColumn::Monthly), g.TextMatrix(row, ReportColumn::Budget),
+                               g.TextMatrix(row, ReportColumn::Remark)};
+        };
+        // One formula in every department: the rate of the sums.
+        GridModel east;
+        QCOMPARE(int(rollupOf(QStringLiteral("0101"), east).outcome), int(RollupOutcome::Completed));
+        QCOMPARE(texts(east, 3), (QStringList{"300.00", "", "公式=R1E-R2E"}));
+        QCOMPARE(texts(east, 4), (QStringList{"75.00", "", "公式=R3E/R1E*100"}));
+        QCOMPARE(east.TextMatrix(4, ReportColumn::YearToDate), QStringLiteral("75.00"));
+        // A rate without a formula cannot be made again from the sums.
+        QCOMPARE(texts(east, 5), (QStringList{"", "", rateNotSummedText()}));
+        // Formulas that differ: no rate at all.
+        GridModel all;
+        const RollupResult result = rollupOf(QStringLiteral("01"), all);
+        QCOMPARE(result.summary.summed, 3);
+        QCOMPARE(texts(all, 4), (QStringList{"", "", rateNotSummedText()}));
+        QCOMPARE(texts(all, 5), (QStringList{"", "", rateNotSummedText()}));
+        QCOMPARE(all.TextMatrix(5, ReportColumn::Ratio), QString());
+        QCOMPARE(texts(all, 1), (QStringList{"600.00", "3000.00", "收入预算"}));
+        // One department's rate is its own: nothing was added.
+        GridModel single;
+        rollupOf(QStringLiteral("0102"), single);
+        QCOMPARE(texts(single, 5), (QStringList{"", "70.00", ""}));
+        QCOMPARE(single.TextMatrix(4, ReportColumn::Monthly), QStringLiteral("100.00"));
+    }
+
+    void formulaWarningsTravelUp()
+    {
+        // A department whose formula reads itself: its figure is what the
+        // last sweep left, and the roll-up that adds it must say so.
+        ReportFixture company;
+        buildRollupCompany(company);
+        company.db.exec(QStringLiteral("update 预算详细 set 公式='R1E+R3E' where 计划编号='PA' and 序=3"));
+        company.db.exec(QStringLiteral("update 预算体系明细表 set 公式='R1E+R3E' where 明细科目代号='8001' and 体系ID="
+                                       "(select ID from 预算体系索引 where 体系编号='S-PA')"));
+        auto db = company.db.open();
+        GridModel grid;
+        const RollupResult result = rollup(grid, Company, db.get());
+        QCOMPARE(result.summary.warnings.size(), 1);
+        QCOMPARE(result.summary.warnings.first().deptCode, LeafA);
+        QVERIFY2(result.summary.warnings.first().text.contains(QStringLiteral("8001")),
+                 qPrintable(result.summary.warnings.first().text));
+        const QStringList notes = rollupNoteLines(result.summary);
+        QCOMPARE(notes.size(), 2);
+        QVERIFY2(notes.last().contains(QStringLiteral("0101 锦绣花园")), qPrintable(notes.last()));
+        GridModel clean;
+        QVERIFY(rollupWarningsLine(rollup(clean, Company).summary.warnings).isEmpty());
+    }
+
+    void departmentsOutsideTheTreeAreNamed()
+    {
+        // A cycle (09 and 0901), a parent that is no department (9999) and a
+        // department without a code, beside the company.
+        ReportFixture broken;
+        buildRollupCompany(broken, true);
+        broken.department(QStringLiteral("0199"), QStringLiteral("远郊"), QStringLiteral("9999"));
+        broken.department(QStringLiteral(""), QStringLiteral("无编号项目"));
+        auto db = broken.db.open();
+        const QVector<DeptEntry> list = readDepartmentList(*db, true, QString());
+        const QVector<DeptNode> nodes = 部门树加载(list, true);
+        // No node for the empty code: it would make every top-level
+        // department its child, a roll-up of the whole company under a project's name.
+        QCOMPARE(findDeptNode(nodes, QString()), -1);
+        QCOMPARE(nodes.first().code, Company);
+        QCOMPARE(nodes.first().parentIndex, -1);
+        QStringList outside;
+        for (const DeptOutsideTree &d : departmentsOutsideTree(list, nodes))
+            outside << d.code + QLatin1Char('|') + d.reason.left(8);
+        QCOMPARE(outside, (QStringList{QStringLiteral("|") + emptyDeptCodeReason().left(8),
+                                       QStringLiteral("09|上级部门形成循环"), QStringLiteral("0199|上级部门【999"),
+                                       QStringLiteral("0901|上级部门形成循环")}));
+        // The company's roll-up names them; a region's does not.
+        GridModel grid;
+        const RollupResult company = rollup(grid, Company, db.get());
+        QCOMPARE(company.summary.summed, 3);
+        QCOMPARE(company.deptName, QStringLiteral("总公司"));
+        QStringList gaps;
+        for (const RollupGap &gap : company.summary.gaps)
+            gaps << gap.deptCode;
+        QCOMPARE(gaps, (QStringList{NoPlanLeaf, ReviewLeaf, QString(), QStringLiteral("09"), QStringLiteral("0199"),
+                                    QStringLiteral("0901")}));
+        QVERIFY(rollupGapsLine(company.summary.gaps).contains(QStringLiteral("0199 远郊（上级部门【9999】")));
+        GridModel region;
+        QCOMPARE(rollup(region, Region, db.get()).summary.gaps.size(), 1);
     }
 
     void departmentsLeftOutAreNamed()

@@ -6,6 +6,8 @@
 #include "core/report/StatisticsRun.h"
 #include "core/rollup/LeafReports.h"
 #include "core/rollup/RollupRun.h"
+#include "core/rollup/RollupScope.h"
+#include "core/grid/ReportColumns.h"
 #include "demo/DemoFacts.h"
 #include "demo/DemoGenerator.h"
 
@@ -55,6 +57,65 @@ private Q_SLOTS:
         QVERIFY(result.summary.summed > 1);
         const QString problem = rollupDiffersFromLeaves(*conn, dept, period, grid);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    void everySummaryRowIsItsFormula()
+    {
+        // Every region and the company, every month: each formula row shows
+        // its formula over the roll-up's own rows, and every row a
+        // department shows expanded or grouped is shown and grouped there.
+        const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(*conn, true, QString()), true);
+        int checked = 0;
+        for (int m = 1; m <= 12; ++m) {
+            const ReportPeriod period{year, QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'))};
+            StatisticsLeafReports reports(*conn, period);
+            for (int i = 0; i < nodes.size(); ++i) {
+                if (!nodes.at(i).hasChildren)
+                    continue;
+                GridModel grid;
+                const RollupResult result = rollupOfNode(nodes, i, reports, grid);
+                if (result.outcome != RollupOutcome::Completed)
+                    continue;
+                QStringList leaves;
+                for (int leaf : leafNodesBelow(nodes, i))
+                    leaves << nodes.at(leaf).code;
+                const QString where = nodes.at(i).code + QLatin1Char(' ') + period.yearMonth() + QStringLiteral(": ");
+                QString problem = formulaRowDisagrees(grid, result.summary.summed);
+                QVERIFY2(problem.isEmpty(), qPrintable(where + problem));
+                problem = rowHiddenInRollup(grid, leaves, reports);
+                QVERIFY2(problem.isEmpty(), qPrintable(where + problem));
+                ++checked;
+            }
+        }
+        QVERIFY(checked >= 12 * 3);
+    }
+
+    void accountsOfTwoSystemsAndRates()
+    {
+        StatisticsLeafReports reports(*conn, ReportPeriod{year, QStringLiteral("06")});
+        GridModel grid;
+        runRollup(*conn, QString::fromLatin1(facts::companyCode), RollupAccess{true, QString()}, reports, grid);
+        // 4001 names both accounts 400101, the residential and the office one.
+        QList<int> rows400101;
+        int row4001 = -1;
+        int rowRate = -1;
+        for (int row = 1; row < grid.Rows(); ++row) {
+            const QString code = grid.TextMatrix(row, ReportColumn::AccountCode);
+            if (code == QLatin1String("400101"))
+                rows400101 << row;
+            else if (code == QLatin1String("4001"))
+                row4001 = row;
+            else if (grid.TextMatrix(row, ReportColumn::AccountName).contains(QStringLiteral("出租率")))
+                rowRate = row;
+        }
+        QCOMPARE(rows400101.size(), 2);
+        const QString formula = grid.TextMatrix(row4001, ReportColumn::Formula);
+        for (int row : rows400101)
+            QVERIFY2(formula.contains(QStringLiteral("R%1E").arg(row)), qPrintable(formula));
+        // The occupancy rates of the office buildings are not added up.
+        QVERIFY(rowRate > 0);
+        QCOMPARE(grid.TextMatrix(rowRate, ReportColumn::Budget), QString());
+        QCOMPARE(grid.TextMatrix(rowRate, ReportColumn::Remark), rateNotSummedText());
     }
 
     void companyNamesTheDepartmentsLeftOut()

@@ -101,6 +101,35 @@ private Q_SLOTS:
         QCOMPARE(table.rows.constLast().constFirst(), gapsLine()->text());
     }
 
+    void warningsAndDepartmentsOutsideTheTree()
+    {
+        // A department whose formula reads itself, two departments that are
+        // each other's parent: the company's figures need a second look, and
+        // the window says so wherever the figures go.
+        ReportFixture broken;
+        buildRollupCompany(broken, true);
+        broken.db.exec(QStringLiteral("update 预算体系明细表 set 公式='R1E+R3E' where 明细科目代号='8001' and 体系ID="
+                                      "(select ID from 预算体系索引 where 体系编号='S-PA')"));
+        std::unique_ptr<Database> brokenDb = broken.db.open();
+        std::swap(db, brokenDb);
+        open(userOf(Company, true));
+        std::swap(db, brokenDb);
+        probe().clickDepartment(Company);
+        QVERIFY2(w->statusText(6).startsWith(QStringLiteral("统计完成,请核对！  汇总含有需要核对的部门数字：0101 锦绣花园")),
+                 qPrintable(w->statusText(6)));
+        const QStringList lines = gapsLine()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.first().contains(QStringLiteral("09 甲（上级部门形成循环")), qPrintable(lines.first()));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("汇总含有需要核对的部门数字：0101 锦绣花园")), qPrintable(lines.last()));
+        ReportPrintHook *print = attachReportPrint(*w, messages);
+        ExportTable table;
+        QVERIFY(print->tableFor(ReportPrintHook::Grid::Report, table));
+        QCOMPARE(table.rows.size(), w->reportGrid().Rows() + 2);
+        QCOMPARE(table.rows.at(table.rows.size() - 2).constFirst(), lines.first());
+        QCOMPARE(table.rows.constLast().constFirst(), lines.last());
+        w.reset(); // before its database goes
+    }
+
     // The further views are of one department's own report: over a roll-up
     // the tab stays empty, says why, and no message box stops the user.
     void viewsAreOfADepartmentsOwnReport()
