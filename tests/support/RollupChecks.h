@@ -192,6 +192,8 @@ inline QString rowHiddenInRollup(const GridModel &rollup, const QStringList &lea
             const int at = rowOf.value(key, -1);
             if (at < 0)
                 return QStringLiteral("%1 of %2 is no row of the roll-up").arg(key, leaf);
+            if (report.grid->RowHeight(row) > 0 && rollup.RowHeight(at) == 0)
+                return QStringLiteral("%1 (row %2) is hidden, %3 shows it").arg(key).arg(at).arg(leaf);
             if (own.RowHeight(row) > 0 && expanded.RowHeight(at) == 0)
                 return QStringLiteral("%1 (row %2) stays hidden after 全部展开, %3 shows it").arg(key).arg(at).arg(leaf);
             if (ownOutline.value(row).level > 0 && outline.value(at).level == 0)

@@ -231,8 +231,12 @@ RollupSummary buildRollup(const QVector<RollupLeaf> &leaves, LeafReportSource &r
             const QString remark = c.grid->TextMatrix(row, ReportColumn::Remark);
             summary.contributions[index].append({c.deptCode, c.deptName, m, y, b, name, remark});
             formulasOf[index].append(renumberFormula(c.grid->TextMatrix(row, last), rollupRowOf));
-            if (described.at(index))
+            if (described.at(index)) {
+                // A row one department shows (collected on behalf there) is shown.
+                if (c.grid->RowHeight(row) > grid.RowHeight(target))
+                    grid.setRowHeight(target, c.grid->RowHeight(row));
                 continue;
+            }
             described[index] = true;
             copyRowLook(*c.grid, row, grid, target);
             grid.setTextMatrix(target, ReportColumn::AccountCode, c.grid->TextMatrix(row, ReportColumn::AccountCode));
