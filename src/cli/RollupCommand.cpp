@@ -35,9 +35,11 @@ int runRollupCommand(CliContext &context)
     }
     const CliXlsxOption xlsx = xlsxOptionOf(context);
     const QString pdf = context.command.value(QStringLiteral("pdf"));
+    // Sums without some departments are written, and said to be so.
+    const int written = result.summary.gaps.isEmpty() ? ExitSuccess : ExitLeftOut;
     if (!xlsx.requested() && pdf.isEmpty()) {
         context.out << reportGridTsv(grid);
-        return ExitSuccess;
+        return written;
     }
     const QString title = rollupTitle(result.deptName, result.summary.summed);
     const QString period = exportPeriodLine(year, month);
@@ -46,7 +48,7 @@ int runRollupCommand(CliContext &context)
         code = writeGridForCli(xlsx, grid, QStringLiteral("月度Orvanta汇总"), title, period, context.err);
     if (!pdf.isEmpty())
         code = qMax(code, writeGridPdfForCli(pdf, grid, title, period, context.err));
-    return code;
+    return code == ExitSuccess ? written : code;
 }
 
 } // namespace kestrova::cli

@@ -14,12 +14,13 @@ namespace kestrova {
 class Database;
 class GridModel;
 class LeafReportSource;
+struct LeafReport;
 
 enum class RollupOutcome {
     Completed,         // at least one department summed
     NothingSummed,     // no department below has a finished report: header only
     UnknownDepartment, // not in the tree this user sees
-    Failed,            // the department list could not be read
+    Failed,            // the department list, the figures or a leaf's report could not be read: nothing summed
 };
 
 struct RollupResult {
@@ -32,6 +33,9 @@ struct RollupResult {
 };
 
 // The roll-up of node `index` of `nodes` into `grid`, which is prepared here.
+// A leaf whose report failed for a reason not its own (LeafReport::failedRun)
+// fails the whole roll-up: the grid keeps its header only and the message
+// names the department and the step; no leaf after it is computed.
 RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportSource &reports, GridModel &grid);
 
 // The roll-up of one department for one user: the department must be in the
@@ -39,6 +43,9 @@ RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportS
 // department's roll-up is its own report.
 RollupResult runRollup(Database &db, const QString &deptCode, const RollupAccess &access, LeafReportSource &reports,
                        GridModel &grid);
+
+// "汇总未完成：计算部门【<code> <name>】时出错。" and the leaf's own message.
+QString rollupLeafFailedMessage(const LeafReport &report);
 
 // The line under a roll-up naming each department left out and why; empty
 // when none was.

@@ -624,7 +624,9 @@ void frmOrvanta::runRollupForNode(int index)
     showRollupGaps(rollupGapsLine(result->summary.gaps));
     const QString message = result->message;
     m_rollup = std::move(result);
-    observer.statusText(summed ? statisticsDoneText() : QString());
+    // A roll-up stopped by a failure of the run shows no sums at all, and says so.
+    observer.statusText(summed ? statisticsDoneText()
+                               : m_rollup->outcome == RollupOutcome::Failed ? statisticsFailedText() : QString());
     if (m_memory)
         m_memory->rememberReport(period.year, period.month, node.code);
     updatePeriodNotice();
