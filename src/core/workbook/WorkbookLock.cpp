@@ -53,7 +53,8 @@ WorkbookRunLock::WorkbookRunLock(const QString &path, int waitMs, const std::fun
     }
     if (m_lock.error() == QLockFile::LockFailedError)
         throw ExportError(workbookBusyMessage(path, workbookRunLockPath(path)));
-    throw ExportError(QStringLiteral("无法创建锁文件 %1").arg(QDir::toNativeSeparators(workbookRunLockPath(path))));
+    // A lock file that cannot be made (a full disk) protects nothing, and no
+    // workbook can be saved there either: the save names the real reason.
 }
 
 WorkbookRunLock::~WorkbookRunLock()

@@ -26,7 +26,9 @@ QString workbookRunLockPath(const QString &path);
 // for the first to finish and is then refused (ExportError naming the
 // workbook).  The lock of a process that ended without releasing it (a crash,
 // a kill) is taken over at once; a lock of a process still running, however
-// long, is respected.  `waiting` is told once when the run has to wait.
+// long, is respected.  Where no lock file can be made at all (a full disk)
+// the run goes on unlocked and its save says why it fails.  `waiting` is told
+// once when the run has to wait.
 class WorkbookRunLock {
 public:
     WorkbookRunLock(const QString &path, int waitMs, const std::function<void(const QString &)> &waiting = {});

@@ -111,7 +111,8 @@ void checkWorkbookPath(const QString &path)
     if (file.exists() && (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)))
         throw ExportError(QStringLiteral("文件是只读的: %1").arg(QDir::toNativeSeparators(path)));
     if (!folder.isWritable() || !(folder.permissions() & QFileDevice::WriteOwner))
-        throw ExportError(QStringLiteral("文件夹是只读的，不能写入: %1").arg(QDir::toNativeSeparators(folder.filePath())));    checkNotOpenInOffice(path);
+        throw ExportError(QStringLiteral("文件夹是只读的，不能写入: %1").arg(QDir::toNativeSeparators(folder.filePath())));
+    checkNotOpenInOffice(path);
 }
 
 XlsxWorkbook::XlsxWorkbook(const QString &path, const PackageLimits &limits)

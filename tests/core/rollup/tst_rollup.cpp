@@ -293,9 +293,10 @@ private Q_SLOTS:
         // Department B's budget details cannot be read.
         QTest::newRow("a leaf's budget details")
             << QStringLiteral("计划编号='PB'") << QStringList{"汇总未完成", "010201 滨江", "读取年度预算时出错", "连接已断开"};
-        // The documents of every leaf, read at once before the first leaf.
-        QTest::newRow("the figures of all leaves")
-            << QStringLiteral("运行表") << QStringList{"汇总未完成", "读取各部门的执行数时出错", "连接已断开"};
+        // The documents of every leaf: the read of all at once gives way to
+        // each leaf's own, and the first leaf's fails.
+        QTest::newRow("the documents of every leaf")
+            << QStringLiteral("运行表") << QStringList{"汇总未完成", "0101 锦绣花园", "计算月度执行数时出错", "连接已断开"};
     }
     void lostConnectionFailsTheRollup()
     {

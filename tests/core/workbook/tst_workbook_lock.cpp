@@ -18,6 +18,7 @@
 #include <QtTest>
 
 using namespace kestrova;
+using fixtures::fillReportGrid;
 
 namespace {
 
