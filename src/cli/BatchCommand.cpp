@@ -34,6 +34,10 @@ int runBatchCommand(CliContext &context)
     } catch (const ExportError &e) {
         reportCliProblem(context, QStringLiteral("输出到Execl失败: ") + e.description());
         return ExitRunFailed;
+    } catch (const BatchFailure &e) {
+        StderrMessenger(context.err).inform(e.description(), QString(), MessageIcon::Information);
+        context.err << CliText::tr("nothing was written: %1 is as it was").arg(terminalSafe(request.path)) << "\n";
+        return ExitRunFailed;
     } catch (const DbError &e) {
         reportCliProblem(context, e.description());
         return ExitRunFailed;
@@ -48,11 +52,14 @@ int runBatchCommand(CliContext &context)
         context.err << "  " << terminalSafe(skip.deptCode)
                     << (skip.deptName.isEmpty() ? QString() : QLatin1Char(' ') + terminalSafe(skip.deptName)) << ": "
                     << terminalSafe(skip.reason) << "\n";
+    for (const BatchSkip &skip : outcome.leftOutOfRollups)
+        context.err << "  " << terminalSafe(skip.deptCode) << QLatin1Char(' ') << terminalSafe(skip.deptName) << ": "
+                    << terminalSafe(skip.reason) << "\n";
     if (outcome.sheets.isEmpty()) {
         context.err << CliText::tr("no department to write: the file was not written") << "\n";
         return ExitRunFailed;
     }
-    return ExitSuccess;
+    return outcome.complete() ? ExitSuccess : ExitLeftOut;
 }
 
 } // namespace kestrova::cli

@@ -320,7 +320,9 @@ void writeExitStatus(QTextStream &out)
     out << CliText::tr("exit status:") << "\n";
     writeColumns(out, {{QStringLiteral("0"), CliText::tr("success")},
                        {QStringLiteral("1"), CliText::tr("the run failed: database, department, account or workbook")},
-                       {QStringLiteral("2"), CliText::tr("usage error: unknown command or option, missing or bad value")}});
+                       {QStringLiteral("2"), CliText::tr("usage error: unknown command or option, missing or bad value")},
+                       {QStringLiteral("3"), CliText::tr("written, but departments are left out: named on stderr "
+                                                         "(and by batch on the workbook's first sheet)")}});
 }
 
 void writeToolHelp(QTextStream &out, const CommandTable &table)

@@ -12,10 +12,14 @@ namespace kestrova::cli {
 struct CliContext;
 
 // The exit status of kestrova-report, as its help documents it.
+// A scheduler tells the three ends of a run apart by it: everything there,
+// nothing written, or written with departments left out (each named on stderr,
+// and in the batch's workbook on its first sheet 目录).
 enum ExitCode : int {
     ExitSuccess = 0,
-    ExitRunFailed = 1, // the database, the department, the workbook... said no
-    ExitUsage = 2,     // the command line itself is wrong
+    ExitRunFailed = 1,  // the database, the department, the workbook... said no: nothing written
+    ExitUsage = 2,      // the command line itself is wrong
+    ExitLeftOut = 3,    // written, but departments are left out (batch sheets, roll-up sums)
 };
 
 // Checks one option's value and may rewrite it into its normal form ("3" ->

@@ -44,9 +44,11 @@ int runRollupCommand(CliContext &context)
     }
     const CliXlsxOption xlsx = xlsxOptionOf(context);
     const QString pdf = context.command.value(QStringLiteral("pdf"));
+    // Sums without some departments are written, and said to be so.
+    const int written = result.summary.gaps.isEmpty() ? ExitSuccess : ExitLeftOut;
     if (!xlsx.requested() && pdf.isEmpty()) {
         context.out << reportGridTsv(grid);
-        return ExitSuccess;
+        return written;
     }
     const QString title = rollupTitle(result.deptName, result.summary.summed);
     const QString period = exportPeriodLine(year, month);
@@ -61,7 +63,7 @@ int runRollupCommand(CliContext &context)
         appendNoteLines(table, notes);
         code = qMax(code, writeTablePdfForCli(pdf, table, context.err));
     }
-    return code;
+    return code == ExitSuccess ? written : code;
 }
 
 } // namespace kestrova::cli

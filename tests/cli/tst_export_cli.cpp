@@ -13,6 +13,7 @@
 #include "core/workbook/BatchExport.h"
 #include "print/TablePrintout.h"
 #include "core/workbook/ExportError.h"
+#include "core/workbook/WorkbookLock.h"
 #include "core/database/Connection.h"
 #include "core/common/Messenger.h"
 #include "core/grid/GridModel.h"
@@ -23,6 +24,7 @@
 #include "core/rollup/RollupRun.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -81,7 +83,23 @@ private Q_SLOTS:
         QVERIFY2(reasons.contains(QStringLiteral("预算计划尚未审批")), qPrintable(reasons.join(QLatin1Char(','))));
 
         const QJsonObject dump = probe::dump(file);
-        QCOMPARE(strings(dump[QStringLiteral("sheets")]), outcome.sheets);
+        QCOMPARE(strings(dump[QStringLiteral("sheets")]), QStringList{QStringLiteral("目录")} + outcome.sheets);
+        // The contents: every sheet written with its department, then every
+        // department left out with the reason.
+        const QString contents = QStringLiteral("目录");
+        QCOMPARE(cellValue(dump, contents, QStringLiteral("A4")).toString(), QStringLiteral("工作表"));
+        for (int i = 0; i < outcome.sheets.size(); ++i) {
+            QCOMPARE(cellValue(dump, contents, QStringLiteral("A%1").arg(5 + i)).toString(), outcome.sheets.at(i));
+            QCOMPARE(cellValue(dump, contents, QStringLiteral("B%1").arg(5 + i)).toString(), outcome.written.at(i).deptCode);
+        }
+        QVERIFY2(cellValue(dump, contents, QStringLiteral("D5")).toString().startsWith(QStringLiteral("汇总 ")),
+                 qPrintable(cellValue(dump, contents, QStringLiteral("D5")).toString()));
+        const int firstLeftOut = 5 + int(outcome.sheets.size());
+        for (int i = 0; i < outcome.skipped.size(); ++i) {
+            QCOMPARE(cellValue(dump, contents, QStringLiteral("B%1").arg(firstLeftOut + i)).toString(), outcome.skipped.at(i).deptCode);
+            QCOMPARE(cellValue(dump, contents, QStringLiteral("D%1").arg(firstLeftOut + i)).toString(), outcome.skipped.at(i).reason);
+        }
+        QVERIFY(!outcome.complete());
         // The company's and the four regions' roll-ups come first.
         QCOMPARE(outcome.rollupSheets, 5);
         const QString company = outcome.sheets.first();
@@ -134,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(runBatchExport(*m_conn, request, [](const QString &) {}).sheets, QStringList{outcome.sheets.at(2)});
         const QJsonObject after = probe::dump(file);
         m_written.append(file);
-        QCOMPARE(strings(after[QStringLiteral("sheets")]), outcome.sheets);
+        QCOMPARE(strings(after[QStringLiteral("sheets")]), QStringList{QStringLiteral("目录")} + outcome.sheets);
         QCOMPARE(after[QStringLiteral("parts")][QStringLiteral("xl/worksheets/sheet1.xml")],
                  before[QStringLiteral("parts")][QStringLiteral("xl/worksheets/sheet1.xml")]);
         QCOMPARE(cellValue(after, outcome.sheets.at(2), QStringLiteral("A2")).toString(), QStringLiteral("统计年月:202404"));
@@ -195,7 +213,7 @@ private Q_SLOTS:
         run = runCli({QStringLiteral("--db"), db, QStringLiteral("batch"), QStringLiteral("--year"), QStringLiteral("2024"),
                       QStringLiteral("--month"), QStringLiteral("03"), QStringLiteral("--xlsx"), batch,
                       QStringLiteral("--dept"), QStringLiteral("010501"), QStringLiteral("9999")});
-        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.code == 3, qPrintable(run.err)); // written, with a department left out
         QVERIFY2(run.err.contains(QStringLiteral("写入 1 个工作表")), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("9999: 不在当前的部门列表中")), qPrintable(run.err));
 
@@ -224,14 +242,99 @@ private Q_SLOTS:
         const Run run = runCli({QStringLiteral("--db"), db, QStringLiteral("batch"), QStringLiteral("--year"), QStringLiteral("2024"),
                                 QStringLiteral("--month"), QStringLiteral("03"), QStringLiteral("--xlsx"), batch,
                                 QStringLiteral("--dept"), QStringLiteral("010501"), QStringLiteral("9999")});
-        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.code == 3, qPrintable(run.err));
         for (const QChar c : run.err)
             QVERIFY2(c.unicode() >= 0x20 || c == QLatin1Char('\n'), qPrintable(run.err));
         QVERIFY2(!run.err.contains(QChar(0x202E)), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("锦绣\\x1b]0;x\\x07\\x1b[2J花园\\u202e")), qPrintable(run.err));
         m_written.append(batch);
         const QJsonObject dump = probe::dump(batch);
-        QCOMPARE(strings(dump[QStringLiteral("sheets")]).size(), 1);
+        QCOMPARE(strings(dump[QStringLiteral("sheets")]).size(), 2); // and the contents
+    }
+
+    // The exit status tells a scheduler whether everything was written, some
+    // departments were left out, or nothing was written.
+    void exitStatus_data()
+    {
+        QTest::addColumn<QStringList>("args"); // BOOK: a new workbook
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("written");
+        const QStringList period{QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("03")};
+        const QStringList batch = QStringList{QStringLiteral("batch")} + period + QStringList{QStringLiteral("--xlsx"), QStringLiteral("BOOK")};
+        QTest::newRow("batch, everything written") << batch + QStringList{QStringLiteral("--dept"), QStringLiteral("010501")} << 0
+                                                   << QStringLiteral("写入 1 个工作表") << true;
+        QTest::newRow("batch, a department left out")
+            << batch + QStringList{QStringLiteral("--dept"), QStringLiteral("010501"), QStringLiteral("9999")} << 3
+            << QStringLiteral("9999: 不在当前的部门列表中") << true;
+        QTest::newRow("batch, departments left out of the company's roll-up")
+            << batch + QStringList{QStringLiteral("--dept"), QStringLiteral("01")} << 3 << QStringLiteral("未计入“01 ") << true;
+        QTest::newRow("batch, nothing to write") << batch + QStringList{QStringLiteral("--dept"), QStringLiteral("9999")} << 1
+                                                 << QStringLiteral("文件未写入") << false;
+        QTest::newRow("rollup with departments left out")
+            << QStringList{QStringLiteral("rollup"), QStringLiteral("--dept"), QStringLiteral("01")} + period << 3
+            << QStringLiteral("未计入汇总：") << false;
+        QTest::newRow("report") << QStringList{QStringLiteral("report"), QStringLiteral("--dept"), QStringLiteral("010501")} + period
+                                << 0 << QString() << false;
+    }
+    void exitStatus()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        QFETCH(bool, written);
+        const QString book = m_dir.filePath(QStringLiteral("status-%1.xlsx").arg(QTest::currentDataTag()));
+        args.replaceInStrings(QStringLiteral("BOOK"), book);
+        const Run run = runCli(QStringList{QStringLiteral("--db"), m_db} + args);
+        QVERIFY2(run.code == code, qPrintable(QString::number(run.code) + u' ' + run.err));
+        QVERIFY2(run.err.contains(says), qPrintable(run.err));
+        QCOMPARE(QFileInfo::exists(book), written);
+        if (written)
+            m_written.append(book);
+    }
+
+    // Two batches into one workbook at once: each waits for the other, and
+    // the workbook ends with the sheets of both.
+    void concurrentBatchesKeepEachOthersSheets()
+    {
+        const QString book = m_dir.filePath(QStringLiteral("concurrent.xlsx"));
+        QList<QStringList> runs;
+        for (const QString &dept : {QStringLiteral("010501"), QStringLiteral("010502")})
+            runs.append({QStringLiteral("--db"), m_db, QStringLiteral("batch"), QStringLiteral("--year"), QStringLiteral("2024"),
+                         QStringLiteral("--month"), QStringLiteral("03"), QStringLiteral("--xlsx"), book, QStringLiteral("--dept"), dept});
+        const QList<Run> done = testing::runReportTools(runs);
+        for (const Run &run : done)
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+        m_written.append(book);
+        const QStringList sheets = strings(probe::dump(book)[QStringLiteral("sheets")]);
+        QCOMPARE(sheets.size(), 3);
+        QCOMPARE(sheets.first(), QStringLiteral("目录"));
+        QVERIFY2(sheets.filter(QRegularExpression(QStringLiteral("^01050[12] "))).size() == 2, qPrintable(sheets.join(u',')));
+    }
+
+    // While another run holds the workbook, a batch that may not wait is
+    // refused before computing, and the workbook stays as it was.
+    void batchIsRefusedWhileAnotherRunHoldsTheWorkbook()
+    {
+        const QString book = m_dir.filePath(QStringLiteral("held.xlsx"));
+        BatchRequest request{QStringLiteral("2024"), QStringLiteral("03"), book, {QStringLiteral("010501")}, QDate(2024, 4, 2)};
+        runBatchExport(*m_conn, request, [](const QString &) {});
+        QFile file(book);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const WorkbookRunLock held(book, 0);
+        request.deptCodes = {QStringLiteral("010502")};
+        request.lockWaitMs = 0;
+        QString message;
+        try {
+            runBatchExport(*m_conn, request, [](const QString &) {});
+        } catch (const ExportError &e) {
+            message = e.description();
+        }
+        QVERIFY2(message.contains(book), qPrintable(message));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     // A full disk is named as such, and the workbook that was there stays.

@@ -57,11 +57,20 @@ private Q_SLOTS:
     void printsTheRollupAndTheDepartmentsLeftOut()
     {
         const ToolRun run = rollup(Company);
-        QCOMPARE(run.code, 0);
+        QCOMPARE(run.code, 3); // written, with departments left out
         QCOMPARE(run.out, rollupTsv(*conn, Company));
         QCOMPARE(run.out.count(QLatin1Char('\n')), 7);
         QCOMPARE(run.err, QStringLiteral("未计入汇总：010202 梧桐苑（没有已审批的预算计划）\n"
                                          "未计入汇总：0103 新城（预算计划尚未审批）\n"));
+    }
+
+    // Every department below summed: status 0, nothing on stderr.
+    void everyDepartmentSummed()
+    {
+        const ToolRun run = rollup(SubRegion);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.err, QString());
+        QVERIFY(!run.out.isEmpty());
     }
 
     void refusals_data()
@@ -101,7 +110,7 @@ private Q_SLOTS:
                                            Company, QStringLiteral("--year"), Year, QStringLiteral("--month"), Month,
                                            QStringLiteral("--pdf"), pdf},
                                           env);
-        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.code == 3, qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
         QVERIFY(pdfprobe::info(pdf).pages >= 1);
         const QString text = pdfprobe::text(pdf);
@@ -114,7 +123,7 @@ private Q_SLOTS:
     {
         const QString file = dir.filePath(QStringLiteral("rollup.xlsx"));
         const ToolRun run = rollup(Region, {QStringLiteral("--xlsx"), file});
-        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.code == 3, qPrintable(run.err));
         const QJsonObject single = probe::dump(file);
         const QString sheet = QStringLiteral("月度Orvanta汇总");
         QCOMPARE(probe::cellValue(single, sheet, QStringLiteral("A1")).toString(),

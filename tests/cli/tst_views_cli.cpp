@@ -217,7 +217,7 @@ private Q_SLOTS:
         const QJsonObject dump = probe::dump(path, &error);
         QVERIFY2(!dump.isEmpty(), qPrintable(error));
         const QString sheet = QStringLiteral("0101 锦绣花园");
-        QCOMPARE(probe::strings(dump[QStringLiteral("sheets")]), QStringList{sheet});
+        QCOMPARE(probe::strings(dump[QStringLiteral("sheets")]), (QStringList{QStringLiteral("目录"), sheet}));
         QCOMPARE(probe::cellValue(dump, sheet, QStringLiteral("G4")).toString(), QStringLiteral("四月"));
         QCOMPARE(dump[QStringLiteral("data")][sheet][QStringLiteral("charts")].toArray().size(), 1);
         const QStringList parts = dump[QStringLiteral("parts")].toObject().keys();

@@ -8,6 +8,10 @@
         <translation>写入 %1 个工作表到 %2；跳过 %3 个部门</translation>
     </message>
     <message>
+        <source>nothing was written: %1 is as it was</source>
+        <translation>未写入任何内容：%1 保持原样</translation>
+    </message>
+    <message>
         <source>no department to write: the file was not written</source>
         <translation>没有可输出的部门，文件未写入</translation>
     </message>
@@ -70,6 +74,10 @@
     <message>
         <source>the run failed: database, department, account or workbook</source>
         <translation>运行失败：数据库、部门、科目或工作簿出错</translation>
+    </message>
+    <message>
+        <source>written, but departments are left out: named on stderr (and by batch on the workbook&apos;s first sheet)</source>
+        <translation>已写入，但有部门未计入：在标准错误中列出（batch 还列在工作簿的第一个工作表“目录”上）</translation>
     </message>
     <message>
         <source>usage error: unknown command or option, missing or bad value</source>

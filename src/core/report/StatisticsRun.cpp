@@ -41,11 +41,12 @@ struct BudgetDetail {
 // A failure of the run, already worded for the user.
 struct RunFailure {
     QString text;
+    FailureSource source = FailureSource::Run;
 };
 
-RunFailure failureAt(const QString &step, const QString &detail)
+RunFailure failureAt(const QString &step, const QString &detail, FailureSource source = FailureSource::Run)
 {
-    return {QStringLiteral("报表统计未完成：%1时出错。\r\n%2").arg(step, detail)};
+    return {QStringLiteral("报表统计未完成：%1时出错。\r\n%2").arg(step, detail), source};
 }
 
 QString accountLabel(const GridModel &grid, int row)
@@ -68,12 +69,14 @@ void runStep(const QString &what, Step &&step)
     } catch (const DbError &e) {
         throw failureAt(what, e.description());
     } catch (const BadStoredData &e) {
-        throw failureAt(what, e.description);
+        throw failureAt(what, e.description, FailureSource::StoredData);
     } catch (const GridRowOutOfRange &e) {
-        throw failureAt(what, QStringLiteral("科目【%1】的序为 %2，报表只有第 1 至 %3 行。")
-                                  .arg(e.accountCode)
-                                  .arg(e.sequence)
-                                  .arg(e.rows - 1));
+        throw failureAt(what,
+                        QStringLiteral("科目【%1】的序为 %2，报表只有第 1 至 %3 行。")
+                            .arg(e.accountCode)
+                            .arg(e.sequence)
+                            .arg(e.rows - 1),
+                        FailureSource::StoredData);
     } catch (const std::exception &e) {
         throw failureAt(what, QString::fromLocal8Bit(e.what()));
     }
@@ -86,8 +89,10 @@ void formulaPass(GridModel &grid, int column)
     try {
         公式计算轮次(grid, column);
     } catch (const FormulaError &e) {
-        throw failureAt(what, QStringLiteral("%1 的公式【%2】无法计算：%3")
-                                  .arg(accountLabel(grid, e.row()), e.formula(), e.reason()));
+        throw failureAt(what,
+                        QStringLiteral("%1 的公式【%2】无法计算：%3")
+                            .arg(accountLabel(grid, e.row()), e.formula(), e.reason()),
+                        FailureSource::StoredData);
     } catch (const std::exception &e) {
         throw failureAt(what, QString::fromLocal8Bit(e.what()));
     }
@@ -350,6 +355,7 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
     } catch (const RunFailure &failure) {
         restoreGrid(grid);
         result.outcome = RunOutcome::Failed;
+        result.failure = failure.source;
         result.message = failure.text;
         observer.statusText(statisticsFailedText());
         messenger.inform(failure.text, QString(), MessageIcon::Information);

@@ -46,8 +46,20 @@ enum class RunOutcome {
     Failed,            // message shown, grid keeps what was computed so far
 };
 
+// What a failed run stopped at.  The department's own stored data (a value
+// the run cannot use, an account row the plan does not have, a formula that
+// cannot be computed) concerns that department alone: a roll-up or a batch
+// leaves it out and names it.  Anything else (a lost connection, a time-out,
+// a statement the server refused) is a failure of the run itself, after which
+// no sum, sheet or file may be made from the departments that did finish.
+enum class FailureSource {
+    Run,
+    StoredData,
+};
+
 struct RunResult {
     RunOutcome outcome = RunOutcome::Failed;
+    FailureSource failure = FailureSource::Run; // only meaningful when outcome is Failed
     QString planNumber;
     QString message; // the text shown through the Messenger, if any
     QString deptName; // runReportForDepartment: the department's name in the list

@@ -62,6 +62,7 @@ const LeafReport &StatisticsLeafReports::reportFor(const QString &deptCode, cons
     const RunResult result =
         runStatistics(m_db, *grid, messages, ReportTarget{deptCode, deptName, false}, m_period, silent, m_options);
     report.outcome = result.outcome;
+    report.failure = result.failure;
     report.message = result.message;
     report.warning = result.warning;
     if (result.outcome == RunOutcome::Completed)

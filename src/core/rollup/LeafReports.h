@@ -21,10 +21,14 @@ struct LeafReport {
     QString deptCode;
     QString deptName;
     RunOutcome outcome = RunOutcome::Failed;
+    FailureSource failure = FailureSource::Run; // what a failed run stopped at
     QString message;                  // what the run would have shown, if anything
     QString warning;                  // a completed run's second-look warning (RunResult::warning)
     std::shared_ptr<GridModel> grid;  // the finished grid when outcome is Completed
     bool completed() const { return outcome == RunOutcome::Completed && grid; }
+    // The run failed for a reason that is not this department's own (the
+    // connection, a time-out): nothing may be summed or written beside it.
+    bool failedRun() const { return outcome == RunOutcome::Failed && failure == FailureSource::Run; }
 };
 
 // Why a department's report is not there, in the words the batch and the
@@ -32,7 +36,8 @@ struct LeafReport {
 QString leafReportGap(const LeafReport &report);
 
 // Where a roll-up gets the reports of its leaves.  A source that computes
-// many leaves at once can stand in for the plain one below.
+// many leaves at once can stand in for the plain one below.  Asked again for
+// a leaf, a source gives the report it gave before.
 class LeafReportSource {
 public:
     virtual ~LeafReportSource() = default;

@@ -23,8 +23,25 @@ RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportS
     QStringList codes;
     for (const RollupLeaf &leaf : leaves)
         codes.append(leaf.code);
-    reports.readAhead(codes);
     报表表格初始化(grid);
+    // A sum of the departments that happened to finish before the connection
+    // went is a wrong figure that looks right: the roll-up is made from every
+    // leaf's report or not at all.  Each leaf is asked once here, in tree
+    // order, and the first failure of the run ends it; the sums below get
+    // the same kept reports.
+    try {
+        reports.readAhead(codes);
+    } catch (const DbError &e) {
+        result.message = QStringLiteral("汇总未完成：读取各部门的执行数时出错。\r\n") + e.description();
+        return result;
+    }
+    for (const RollupLeaf &leaf : leaves) {
+        const LeafReport &report = reports.reportFor(leaf.code, leaf.name);
+        if (report.failedRun()) {
+            result.message = rollupLeafFailedMessage(report);
+            return result;
+        }
+    }
     result.summary = buildRollup(leaves, reports, grid);
     if (node.parentIndex < 0)
         for (const DeptOutsideTree &outside : outsideTree)
@@ -82,6 +99,12 @@ QStringList rollupNoteLines(const RollupSummary &summary)
         if (!line.isEmpty())
             lines << line;
     return lines;
+}
+
+QString rollupLeafFailedMessage(const LeafReport &report)
+{
+    return QStringLiteral("汇总未完成：计算部门【%1 %2】时出错。\r\n").arg(report.deptCode, report.deptName)
+        + report.message;
 }
 
 QString rollupGapText(const RollupGap &gap)

@@ -14,12 +14,13 @@ namespace kestrova {
 class Database;
 class GridModel;
 class LeafReportSource;
+struct LeafReport;
 
 enum class RollupOutcome {
     Completed,         // at least one department summed
     NothingSummed,     // no department below has a finished report: header only
     UnknownDepartment, // not in the tree this user sees
-    Failed,            // the department list could not be read
+    Failed,            // the department list, the figures or a leaf's report could not be read: nothing summed
 };
 
 struct RollupResult {
@@ -34,7 +35,10 @@ struct RollupResult {
 // The roll-up of node `index` of `nodes` into `grid`, which is prepared here.
 // The roll-up of a top-level department (the company) names the departments
 // of `outsideTree` among those left out: no roll-up holds them, and the
-// company's total is short by them.
+// company's total is short by them.  A leaf whose report failed for a reason
+// not its own (LeafReport::failedRun) fails the whole roll-up: the grid keeps
+// its header only and the message names the department and the step; no leaf
+// after it is computed.
 RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportSource &reports, GridModel &grid,
                           const QVector<DeptOutsideTree> &outsideTree = {});
 
@@ -43,6 +47,9 @@ RollupResult rollupOfNode(const QVector<DeptNode> &nodes, int index, LeafReportS
 // department's roll-up is its own report.
 RollupResult runRollup(Database &db, const QString &deptCode, const RollupAccess &access, LeafReportSource &reports,
                        GridModel &grid);
+
+// "汇总未完成：计算部门【<code> <name>】时出错。" and the leaf's own message.
+QString rollupLeafFailedMessage(const LeafReport &report);
 
 // The line under a roll-up naming each department left out and why; empty
 // when none was.

@@ -44,6 +44,10 @@ void buildView(Database &db, const ViewRequest &request, const ReportTarget &tar
     case ViewKind::Compare: {
         GridModel before;
         const RunResult last = lastYearReport(db, target, request.period, request.run.statements, before);
+        // Last year missing for a reason of its own is said in the note; a
+        // connection lost on the way is no reason to show this year alone.
+        if (last.outcome == RunOutcome::Failed && last.failure == FailureSource::Run)
+            throw DbError(last.message);
         if (last.outcome == RunOutcome::Completed) {
             buildCompareView(report, &before, view);
         } else {
@@ -66,6 +70,7 @@ ViewResult reportDidNotComplete(const RunResult &run, const QString &deptName)
 {
     ViewResult result;
     result.outcome = run.outcome;
+    result.failure = run.failure;
     result.deptName = deptName;
     result.message = run.message;
     return result;
@@ -98,6 +103,7 @@ ViewResult buildViewFromReport(Database &db, const ViewRequest &request, const R
         failure = e.description();
     } catch (const FormulaError &e) {
         failure = QStringLiteral("公式【%1】无法计算：%2").arg(e.formula(), e.reason());
+        result.failure = FailureSource::StoredData;
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     }

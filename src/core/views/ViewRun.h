@@ -24,6 +24,7 @@ struct ViewRequest {
 
 struct ViewResult {
     RunOutcome outcome = RunOutcome::Failed;
+    FailureSource failure = FailureSource::Run; // what a failed view or its report stopped at
     QString deptName;
     QString planNumber;
     QString message;     // what was shown through the Messenger, if anything

@@ -11,9 +11,11 @@
 #include "core/workbook/ExportTable.h"
 #include "core/workbook/SheetName.h"
 #include "core/workbook/ViewExport.h"
+#include "core/workbook/WorkbookLock.h"
 #include "core/views/ViewRun.h"
 #include "core/workbook/XlsxWorkbook.h"
 #include "core/common/Messenger.h"
+#include "core/database/Database.h"
 #include "core/grid/GridModel.h"
 
 namespace kestrova {
@@ -77,16 +79,60 @@ QStringList leavesNeeded(const QVector<DeptNode> &nodes, const QList<int> &chose
     return leaves;
 }
 
+QString leafFailedMessage(const QString &code, const QString &name, const QString &message)
+{
+    return QStringLiteral("批量输出未完成：计算部门【%1 %2】时出错。\r\n").arg(code, name) + message;
+}
+
+// The first sheet: every sheet this run wrote with its department, then every
+// department it left out with the reason.  Plain cells: a reader finds at a
+// glance whether the workbook is whole.
+ExportTable contentsTable(const BatchOutcome &outcome, const BatchRequest &request)
+{
+    ExportTable table;
+    table.title = QStringLiteral("目录");
+    table.period = exportPeriodLine(request.year, request.month);
+    table.printDateLine = printDateLine(request.today);
+    table.columnWidths = {36, 12, 28, 60};
+    table.columnAlignments = {AlignLeftCenter, AlignLeftCenter, AlignLeftCenter, AlignLeftCenter};
+    table.rows.append({QStringLiteral("工作表"), QStringLiteral("部门代号"), QStringLiteral("部门名称"),
+                       QStringLiteral("说明")});
+    table.rowShapes.append(RowShape{false, 0, false, true});
+    for (const BatchSheet &sheet : outcome.written)
+        table.rows.append({sheet.sheet, sheet.deptCode, sheet.deptName, sheet.note});
+    const auto leftOut = [&table](const BatchSkip &skip, const QString &why) {
+        table.rows.append({QStringLiteral("（未输出）"), skip.deptCode, skip.deptName, why});
+    };
+    for (const BatchSkip &skip : outcome.skipped)
+        leftOut(skip, skip.reason);
+    for (const BatchSkip &skip : outcome.leftOutOfRollups)
+        leftOut(skip, skip.reason);
+    return table;
+}
+
 } // namespace
+
+QString batchContentsSheetName()
+{
+    return QStringLiteral("目录");
+}
 
 BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
                             const std::function<void(const QString &)> &progress)
 {
     // Refuse a path that cannot be saved before computing anything.
     checkWorkbookPath(request.path);
+    // Held until the save: a second batch into this workbook reads it only
+    // after this one's sheets are in it.
+    const WorkbookRunLock lock(request.path, request.lockWaitMs, progress);
     XlsxWorkbook workbook(request.path);
 
-    const QVector<DeptEntry> list = readDepartmentList(db, true, QString());
+    QVector<DeptEntry> list;
+    try {
+        list = readDepartmentList(db, true, QString());
+    } catch (const DbError &e) {
+        throw BatchFailure(QStringLiteral("批量输出未完成：读取部门列表时出错。\r\n") + e.description());
+    }
     const QVector<DeptNode> nodes = 部门树加载(list, true);
     BatchOutcome outcome;
     const QList<int> chosen = chosenDepartments(list, nodes, request.deptCodes, !request.writesView, outcome, progress);
@@ -94,13 +140,18 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
     const ReportPeriod period{request.year, request.month};
     // Every leaf's figures are read at once, and each leaf is computed once:
     // for its own sheet and for every roll-up above it.
-    const SharedFigures shared = request.statements == StatementPath::SetBased
-        ? readSharedFigures(db, leavesNeeded(nodes, chosen), period)
-        : SharedFigures();
+    SharedFigures shared;
+    try {
+        if (request.statements == StatementPath::SetBased)
+            shared = readSharedFigures(db, leavesNeeded(nodes, chosen), period);
+    } catch (const DbError &e) {
+        throw BatchFailure(QStringLiteral("批量输出未完成：读取各部门的执行数时出错。\r\n") + e.description());
+    }
     StatisticsLeafReports reports(db, period, RunOptions{request.statements, &shared});
     // Names need only differ among this run's sheets: a sheet of the same name
     // already in the file is rewritten, as a single export rewrites it.
-    QStringList taken;
+    QStringList taken{batchContentsSheetName()};
+    QList<BatchSkip> leftOutOfRollups;
     for (int index : chosen) {
         const DeptNode &node = nodes.at(index);
         const bool rollup = node.hasChildren;
@@ -109,6 +160,9 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         QString reason;
         QString title = QStringLiteral("部门：") + node.name;
         QStringList noteLines;
+        QString gapsLine;
+        QList<RollupGap> gaps;
+        QString note;
         GridModel ownGrid;
         const GridModel *grid = &ownGrid;
         ViewResult view;
@@ -117,15 +171,24 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         } else if (rollup) {
             const RollupResult result =
                 rollupOfNode(nodes, index, reports, ownGrid, departmentsOutsideTree(list, nodes));
+            if (result.outcome == RollupOutcome::Failed)
+                throw BatchFailure(QStringLiteral("批量输出未完成：") + result.message);
             if (result.outcome != RollupOutcome::Completed)
                 reason = QStringLiteral("没有可以汇总的部门报表");
             title = rollupTitle(node.name, result.summary.summed);
             noteLines = rollupNoteLines(result.summary);
             warning = rollupWarningsLine(result.summary.warnings);
+            gapsLine = rollupGapsLine(result.summary.gaps);
+            gaps = result.summary.gaps;
+            note = QStringLiteral("汇总 %1 个部门").arg(result.summary.summed);
+            if (!gapsLine.isEmpty())
+                note += QStringLiteral("；") + gapsLine;
         } else if (request.writesView) {
             RecordingMessenger messenger;
             view = runViewForTarget(db, ViewRequest{request.view, period, false, RunOptions{request.statements, &shared}},
                                     ReportTarget{node.code, node.name, false}, ownGrid, messenger);
+            if (view.outcome == RunOutcome::Failed && view.failure == FailureSource::Run)
+                throw BatchFailure(leafFailedMessage(node.code, node.name, view.message));
             LeafReport computed;
             computed.outcome = view.outcome;
             computed.message = view.message;
@@ -133,6 +196,8 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
             reason = leafReportGap(computed);
         } else {
             const LeafReport &report = reports.reportFor(node.code, node.name);
+            if (report.failedRun())
+                throw BatchFailure(leafFailedMessage(node.code, node.name, report.message));
             reason = leafReportGap(report);
             grid = report.grid.get();
             warning = report.warning;
@@ -171,13 +236,31 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
         }
         taken.append(sheet);
         outcome.sheets.append(sheet);
+        if (!warning.isEmpty())
+            note += (note.isEmpty() ? QString() : QStringLiteral("；")) + QStringLiteral("警告：") + warning;
+        outcome.written.append({sheet, node.code, node.name, note});
+        for (const RollupGap &gap : gaps)
+            leftOutOfRollups.append({gap.deptCode, gap.deptName, QStringLiteral("未计入“%1”：%2").arg(sheet, gap.reason)});
         if (rollup)
             ++outcome.rollupSheets;
         progress(label + QStringLiteral(": 工作表 ") + sheet + QStringLiteral(", %1 行").arg(grid->Rows() - 1)
                  + (warning.isEmpty() ? QString() : QStringLiteral("；警告：") + warning));
     }
-    if (!outcome.sheets.isEmpty())
+    // A department a roll-up leaves out is named once, and not again when its
+    // own sheet is already said to be missing.
+    QStringList named;
+    for (const BatchSkip &skip : outcome.skipped)
+        named.append(skip.deptCode);
+    for (const BatchSkip &skip : leftOutOfRollups) {
+        if (named.contains(skip.deptCode))
+            continue;
+        named.append(skip.deptCode);
+        outcome.leftOutOfRollups.append(skip);
+    }
+    if (!outcome.sheets.isEmpty()) {
+        workbook.putFirstSheet(batchContentsSheetName(), contentsTable(outcome, request));
         workbook.save(request.path);
+    }
     return outcome;
 }
 

@@ -7,6 +7,7 @@
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportPeriod.h"
 #include "core/workbook/SheetName.h"
+#include "core/workbook/WorkbookLock.h"
 #include "core/workbook/XlsxWorkbook.h"
 
 namespace kestrova {
@@ -93,6 +94,7 @@ void writeViewSheet(const QString &path, const QString &sheetName, const ViewShe
     if (!problem.isEmpty())
         throw ExportError(problem);
     checkWorkbookPath(path);
+    const WorkbookRunLock lock(path, WorkbookRunLock::SheetWaitMs);
     XlsxWorkbook workbook(path);
     workbook.putSheet(sheetName, sheet.table, sheet.hasChart ? &sheet.chart : nullptr);
     workbook.save(path);

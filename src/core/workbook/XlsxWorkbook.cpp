@@ -1,4 +1,5 @@
 #include "core/workbook/XlsxWorkbook.h"
+#include "core/workbook/WorkbookLock.h"
 
 #include "core/workbook/ExportError.h"
 #include "core/workbook/ExportTable.h"
@@ -111,6 +112,7 @@ void checkWorkbookPath(const QString &path)
         throw ExportError(QStringLiteral("文件是只读的: %1").arg(QDir::toNativeSeparators(path)));
     if (!folder.isWritable() || !(folder.permissions() & QFileDevice::WriteOwner))
         throw ExportError(QStringLiteral("文件夹是只读的，不能写入: %1").arg(QDir::toNativeSeparators(folder.filePath())));
+    checkNotOpenInOffice(path);
 }
 
 XlsxWorkbook::XlsxWorkbook(const QString &path, const PackageLimits &limits)
@@ -277,6 +279,31 @@ void XlsxWorkbook::dropCalculationChain()
 
 void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table, const SheetChart *chart)
 {
+    putSheetAt(name, table, chart, false);
+}
+
+void XlsxWorkbook::putFirstSheet(const QString &name, const ExportTable &table)
+{
+    putSheetAt(name, table, nullptr, true);
+}
+
+// Sheet-local names (print titles, print areas) and the tabs the workbook
+// shows are counted by sheet position: a sheet put before all others moves
+// every one of them on by one.
+void XlsxWorkbook::shiftSheetPositions()
+{
+    pugi::xml_node root = part(m_workbookPart).doc.document_element();
+    for (pugi::xml_node n : childByLocalName(root, "definedNames").children())
+        if (pugi::xml_attribute local = n.attribute("localSheetId"))
+            local.set_value(local.as_int() + 1);
+    for (pugi::xml_node view : childByLocalName(root, "bookViews").children())
+        for (const char *attr : {"activeTab", "firstSheet"})
+            if (pugi::xml_attribute a = view.attribute(attr))
+                a.set_value(a.as_int() + 1);
+}
+
+void XlsxWorkbook::putSheetAt(const QString &name, const ExportTable &table, const SheetChart *chart, bool first)
+{
     const QString problem = sheetNameProblem(name);
     if (!problem.isEmpty())
         throw ExportError(problem);
@@ -349,7 +376,10 @@ void XlsxWorkbook::putSheet(const QString &name, const ExportTable &table, const
 
     const QString id = addWorkbookPart(sheetPart, WorksheetRelationship, WorksheetType);
     const QString rPrefix = relationshipsPrefix(root);
-    pugi::xml_node sheet = sheets.append_child(qualified(workbook.prefix, "sheet").constData());
+    if (first)
+        shiftSheetPositions();
+    pugi::xml_node sheet = first ? sheets.prepend_child(qualified(workbook.prefix, "sheet").constData())
+                                 : sheets.append_child(qualified(workbook.prefix, "sheet").constData());
     sheet.append_attribute("name") = name.toUtf8().constData();
     sheet.append_attribute("sheetId") = highestSheetId + 1;
     sheet.append_attribute((rPrefix + QStringLiteral(":id")).toUtf8().constData()) = id.toUtf8().constData();
@@ -506,6 +536,9 @@ QByteArray XlsxWorkbook::packageBytes() const
 
 void XlsxWorkbook::save(const QString &path)
 {
+    // Checked again here: LibreOffice may have opened the file since the
+    // path was checked, a batch's worth of minutes ago.
+    checkNotOpenInOffice(path);
     replaceFileContents(path, packageBytes());
 }
 

@@ -47,16 +47,21 @@ public:
     // With `chart`, the worksheet shows that chart (instead of any drawing it
     // had).
     void putSheet(const QString &name, const ExportTable &table, const SheetChart *chart = nullptr);
+    // As putSheet, but a new worksheet goes before all others (a table of
+    // contents); one of that name already there is rewritten where it stands.
+    void putFirstSheet(const QString &name, const ExportTable &table);
 
     // Saves the whole package to `path` atomically: a temporary file beside it
     // is written and then renamed over it, so a failure leaves the old file as
-    // it was.  Throws ExportError.
+    // it was.  A file LibreOffice has open is refused.  Throws ExportError.
     void save(const QString &path);
     // The whole package as it would be saved.  Throws ExportError.
     QByteArray packageBytes() const;
 
 private:
     struct Part;
+    void putSheetAt(const QString &name, const ExportTable &table, const SheetChart *chart, bool first);
+    void shiftSheetPositions();
     Part &part(const QString &name);
     bool hasPart(const QString &name) const;
     QString resolveTarget(const QString &sourcePart, const QString &target) const;
@@ -91,8 +96,9 @@ private:
 };
 
 // Checks before anything is read or written that the workbook at `path` can
-// be saved there: the folder exists and takes files, and an existing file is
-// not read-only.  Throws ExportError with the reason.
+// be saved there: the folder exists and takes files, an existing file is not
+// read-only and LibreOffice does not have it open.  Throws ExportError with
+// the reason.
 void checkWorkbookPath(const QString &path);
 
 } // namespace kestrova

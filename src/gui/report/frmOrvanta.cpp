@@ -629,7 +629,8 @@ void frmOrvanta::runRollupForNode(int index)
     const QString message = result->message;
     const QString warnings = rollupWarningsLine(result->summary.warnings);
     m_rollup = std::move(result);
-    observer.statusText(!summed ? QString()
+    // A roll-up stopped by a failure of the run shows no sums at all, and says so.
+    observer.statusText(!summed ? (m_rollup->outcome == RollupOutcome::Failed ? statisticsFailedText() : QString())
                                 : warnings.isEmpty() ? statisticsDoneText()
                                                      : statisticsDoneText() + QStringLiteral("  ") + warnings);
     if (m_memory)

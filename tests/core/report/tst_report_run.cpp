@@ -210,6 +210,8 @@ private Q_SLOTS:
         const RunResult result = run(grid, messages, Dept, QStringLiteral("03"), &failing,
                                      literal ? StatementPath::Literal : StatementPath::SetBased);
         QCOMPARE(int(result.outcome), int(RunOutcome::Failed));
+        // A lost connection is a failure of the run, not of the department's data.
+        QCOMPARE(int(result.failure), int(FailureSource::Run));
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY2(messages.texts().first().contains(step), qPrintable(messages.texts().first()));
         QVERIFY(messages.texts().first().contains(QStringLiteral("连接已断开")));
@@ -308,6 +310,8 @@ private Q_SLOTS:
         const RunResult result =
             runReportForDepartment(*conn, Dept, QStringLiteral("2026"), QStringLiteral("03"), grid, messages);
         QCOMPARE(int(result.outcome), int(RunOutcome::Failed));
+        // The department's own data: a roll-up or a batch leaves it out and goes on.
+        QCOMPARE(int(result.failure), int(FailureSource::StoredData));
         QCOMPARE(messages.texts().size(), 1);
         for (const QString &m : mentions)
             QVERIFY2(messages.texts().first().contains(m), qPrintable(messages.texts().first()));

@@ -480,18 +480,52 @@ private Q_SLOTS:
         QCOMPARE(leafNodesBelow(nodes, 7), QVector<int>());
     }
 
-    void failedDepartmentIsLeftOutAndNamed()
+    // A department whose report fails on a lost connection is no gap to sum
+    // around: the roll-up of the rest would be a wrong figure that looks right.
+    void lostConnectionFailsTheRollup_data()
     {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QStringList>("mentions");
         // Department B's budget details cannot be read.
-        FailingDatabase failing(*conn, QStringLiteral("计划编号='PB'"));
+        QTest::newRow("a leaf's budget details")
+            << QStringLiteral("计划编号='PB'") << QStringList{"汇总未完成", "010201 滨江", "读取年度预算时出错", "连接已断开"};
+        // The documents of every leaf: the read of all at once gives way to
+        // each leaf's own, and the first leaf's fails.
+        QTest::newRow("the documents of every leaf")
+            << QStringLiteral("运行表") << QStringList{"汇总未完成", "0101 锦绣花园", "计算月度执行数时出错", "连接已断开"};
+    }
+    void lostConnectionFailsTheRollup()
+    {
+        QFETCH(QString, marker);
+        QFETCH(QStringList, mentions);
+        FailingDatabase failing(*conn, marker);
         GridModel grid;
         const RollupResult result = rollup(grid, Company, &failing);
+        QCOMPARE(int(result.outcome), int(RollupOutcome::Failed));
+        for (const QString &m : mentions)
+            QVERIFY2(result.message.contains(m), qPrintable(result.message));
+        QCOMPARE(result.summary.summed, 0);
+        QCOMPARE(grid.Rows(), 1); // no figure of the departments computed before
+    }
+
+    // Stored data the run cannot use is the department's own: it is left out
+    // and named, and the others are summed.
+    void departmentsOwnBadDataIsLeftOutAndNamed()
+    {
+        ReportFixture bad;
+        buildRollupCompany(bad);
+        bad.db.exec(QStringLiteral("update 预算详细 set 序 = '七' where 计划编号 = 'PB' and 科目代码 = '5101'"));
+        auto badConn = bad.db.open();
+        GridModel grid;
+        const RollupResult result = rollup(grid, Company, badConn.get());
+        QCOMPARE(int(result.outcome), int(RollupOutcome::Completed));
         QCOMPARE(result.summary.summed, 2);
         QCOMPARE(result.summary.gaps.size(), 3);
         QCOMPARE(result.summary.gaps.at(0).deptCode, LeafB);
         QVERIFY2(result.summary.gaps.at(0).reason.startsWith(QStringLiteral("统计失败: ")),
                  qPrintable(result.summary.gaps.at(0).reason));
-        QVERIFY(result.summary.gaps.at(0).reason.contains(QStringLiteral("连接已断开")));
+        QVERIFY2(result.summary.gaps.at(0).reason.contains(QStringLiteral("不是整数")),
+                 qPrintable(result.summary.gaps.at(0).reason));
         QCOMPARE(grid.TextMatrix(1, ReportColumn::Monthly), QStringLiteral("12.20"));
     }
 

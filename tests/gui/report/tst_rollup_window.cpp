@@ -11,6 +11,7 @@
 #include "core/workbook/ViewExport.h"
 #include "gui/report/frmOrvanta.h"
 #include "gui/widgets/GridView.h"
+#include "FailingDatabase.h"
 #include "RollupCompany.h"
 #include "ReportWindowProbe.h"
 
@@ -128,6 +129,25 @@ private Q_SLOTS:
         QCOMPARE(table.rows.at(table.rows.size() - 2).constFirst(), lines.first());
         QCOMPARE(table.rows.constLast().constFirst(), lines.last());
         w.reset(); // before its database goes
+    }
+
+    // A department whose report fails on a lost connection fails the roll-up:
+    // the window says which and where, and shows no sums of the others.
+    void lostConnectionShowsTheFailureNotAPartialRollup()
+    {
+        FailingDatabase failing(*db, QStringLiteral("计划编号='PB'"));
+        w = std::make_unique<frmOrvanta>(userOf(Company, true), failing, messages, nullptr, QDate(2026, 3, 15));
+        w->resize(1600, 1000);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        probe().clickDepartment(Company);
+        QCOMPARE(messages.texts().size(), 1);
+        for (const QString &m : {QStringLiteral("汇总未完成"), QStringLiteral("010201 滨江"), QStringLiteral("连接已断开")})
+            QVERIFY2(messages.texts().first().contains(m), qPrintable(messages.texts().first()));
+        QCOMPARE(w->reportGrid().Rows(), 1);
+        QCOMPARE(w->statusText(6), QStringLiteral("统计未完成"));
+        QVERIFY(!gapsLine()->isVisible());
+        w.reset(); // before the database it reads
     }
 
     // The further views are of one department's own report: over a roll-up
