@@ -186,7 +186,7 @@ void checkStoredForms(Database &db, const QString &dept)
         const QString field = rs->text(QStringLiteral("字段"));
         const QVariant value = rs->value(QStringLiteral("值"));
         const QString text = value.toString();
-        if (rs->text(QStringLiteral("类")) == QLatin1String("日期")) {
+        if (rs->text(QStringLiteral("类")) == QStringLiteral("日期")) {
             findings << QStringLiteral("%1 的%2为“%3”，不是“yyyy-mm-dd”形式的日期").arg(record, field, text);
             continue;
         }

@@ -267,8 +267,10 @@ private Q_SLOTS:
         QTest::newRow("序 of a budget detail is text")
             << -1 << QStringList{"预算详细", Plan, "5101", "“七”", "不是整数"}
             << QStringLiteral("update 预算详细 set 序 = '七' where 科目代码 = '5101'");
+        // The embedded database names the documents before any sum is made;
+        // a server's sum is refused as "inf" (ReportRunStoredDataTest).
         QTest::newRow("amounts that overflow")
-            << 4 << QStringList{"5101", "月度执行数", "超出数值范围", "报销 inf"} << QString();
+            << 4 << QStringList{"报销单", "金额 1e+308", "10 万亿"} << QString();
         QTest::newRow("annual budget that overflows")
             << -1 << QStringList{"5101", "年度预算总额", "超出数值范围"}
             << QStringLiteral("update 预算详细 set 年度预算总额 = 1e999 where 科目代码 = '5101'");
@@ -409,6 +411,7 @@ public:
         SequenceTakenTwice,
         TwoApprovedPlans,
         CancellingHugeClaims,
+        OverflowingClaims,
         HugeClaimAndPersonnel,
         PersonnelBeyondCents,
         InvoiceBeyondCents,
@@ -449,6 +452,11 @@ private:
             claim.amount = 1e308;
             f.claim(claim);
             claim.amount = -1e308;
+            f.claim(claim);
+            break;
+        case OverflowingClaims:
+            claim.amount = 1e308;
+            f.claim(claim);
             f.claim(claim);
             break;
         case HugeClaimAndPersonnel:
@@ -496,6 +504,9 @@ private Q_SLOTS:
             << TwoApprovedPlans << false << "读取预算计划" << QStringList{Plan, "P2026-0101B", "2 个审核通过"};
         QTest::newRow("+1e308 and -1e308 in one sum, embedded")
             << CancellingHugeClaims << false << "计算月度执行数" << QStringList{"报销单 BX-HUGE", "金额", "10 万亿"};
+        QTest::newRow("two claims of 1e308, on a server: the sum is inf")
+            << OverflowingClaims << true << "计算月度执行数"
+            << QStringList{"5101", "月度执行数超出数值范围", "报销 inf"};
         QTest::newRow("+1e308 claims and -1e308 personnel cost, on a server")
             << HugeClaimAndPersonnel << true << "计算月度执行数"
             << QStringList{"5101", "月度执行数无法准确计算", "报销 1e+308", "人事 -1e+308", "10 万亿"};
