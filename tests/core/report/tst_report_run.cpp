@@ -409,6 +409,7 @@ public:
         DeletedDetail,
         SwappedSequences,
         SequenceTakenTwice,
+        CodeOutsideTheSystem,
         TwoApprovedPlans,
         CancellingHugeClaims,
         OverflowingClaims,
@@ -421,7 +422,7 @@ public:
     Q_ENUM(Change)
 
 private:
-    static void change(ReportFixture &f, Change what)
+    static void change(ReportFixture &f, qint64 sys, Change what)
     {
         ReportFixture::Claim claim;
         claim.dept = Dept;
@@ -438,6 +439,11 @@ private:
             break;
         case SequenceTakenTwice:
             f.db.exec(QStringLiteral("update 预算详细 set 序 = 2 where 科目代码 = '2101'"));
+            break;
+        case CodeOutsideTheSystem:
+            // The amounts skip a code the account system lacks; its budget would not.
+            f.systemAccount(sys, 8, QStringLiteral("X1"), QStringLiteral("不在体系"));
+            f.budgetDetail(Plan, 8, QStringLiteral("ZZ"), QStringLiteral("支出预算"), QVariant(), 5);
             break;
         case TwoApprovedPlans:
             f.db.insert(QStringLiteral("预算计划"), {{QStringLiteral("计划编号"), QStringLiteral("P2026-0101B")},
@@ -500,6 +506,8 @@ private Q_SLOTS:
             << SwappedSequences << false << "读取年度预算" << QStringList{Plan, "序 1", "【4101】", "【5101 办公费】"};
         QTest::newRow("a 序 taken twice, the next one missing")
             << SequenceTakenTwice << false << "" << QStringList{Plan, "序 2", "【2101】", "4101 物业费收入"};
+        QTest::newRow("a budget detail naming a code outside the account system")
+            << CodeOutsideTheSystem << false << "读取年度预算" << QStringList{Plan, "序 8", "【ZZ】", "【X1 不在体系】"};
         QTest::newRow("two approved plans of one department and year")
             << TwoApprovedPlans << false << "读取预算计划" << QStringList{Plan, "P2026-0101B", "2 个审核通过"};
         QTest::newRow("+1e308 and -1e308 in one sum, embedded")
@@ -529,8 +537,7 @@ private Q_SLOTS:
         QFETCH(QString, step);
         QFETCH(QStringList, mentions);
         ReportFixture f;
-        buildSmallCompany(f);
-        change(f, what);
+        change(f, buildSmallCompany(f), what);
         auto conn = f.db.open();
         CountingDatabase typed(*conn);
         Database &db = server ? static_cast<Database &>(typed) : *conn;
