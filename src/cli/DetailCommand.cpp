@@ -7,6 +7,7 @@
 #include "core/listing/DetailListing.h"
 #include "core/listing/DetailListingTitle.h"
 #include "core/listing/ReportAccountLookup.h"
+#include "core/report/StoredData.h"
 #include "core/report/ReportTsv.h"
 #include "core/grid/ReportGridLayout.h"
 
@@ -53,6 +54,11 @@ int runDetailCommand(CliContext &context)
     } catch (const DbError &e) {
         reportCliProblem(context, CliText::tr("the documents of account %1 %2 cannot be listed: %3")
                                       .arg(account.code, account.name.trimmed(), e.description()));
+        return ExitRunFailed;
+    } catch (const BadStoredData &e) {
+        // The department's own documents, named as the report names them.
+        reportCliProblem(context, CliText::tr("the documents of account %1 %2 cannot be listed: %3")
+                                      .arg(account.code, account.name.trimmed(), e.description));
         return ExitRunFailed;
     }
 

@@ -5,7 +5,10 @@
 namespace kestrova {
 
 // Passes every statement on and counts them: how many statements a report
-// sends is a figure the benchmarks and tests watch.
+// sends is a figure the benchmarks and tests watch.  It counts what a server
+// is sent, so it does not pass on that the database behind keeps values as
+// given: the check of stored forms the embedded database alone needs is not
+// part of those figures.
 class CountingDatabase : public Database {
 public:
     explicit CountingDatabase(Database &inner) : m_inner(inner) {}

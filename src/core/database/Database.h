@@ -58,6 +58,11 @@ public:
     // is kept: inside a transaction that is rolled back, where the back end
     // has them.  A back end that cannot write at all just runs it.
     virtual std::unique_ptr<Recordset> openRolledBack(const QString &sql) { return open(sql); }
+    // Whether a column may hold a value of another kind than it was declared
+    // with.  SQL Server converts or refuses on writing; the embedded database
+    // keeps what it was given, so a date column may hold "20260615" and an
+    // amount column "1,234.50".  Readers check such forms only where this holds.
+    virtual bool keepsValuesAsGiven() const { return false; }
 };
 
 } // namespace kestrova

@@ -31,6 +31,8 @@ public:
     // A driver that has no transactions runs it as open() does.
     std::unique_ptr<Recordset> openRolledBack(const QString &sql) override;
     bool rewritesForSqlite() const { return m_rewriteForSqlite; }
+    // A SQLite file behind ODBC keeps values as given, as the embedded database does.
+    bool keepsValuesAsGiven() const override { return m_rewriteForSqlite; }
 
 private:
     std::shared_ptr<OdbcConnectionHandles> m_handles;

@@ -13,6 +13,7 @@ public:
     explicit SqliteDatabase(const QString &path); // throws DbError
     ~SqliteDatabase() override;
     std::unique_ptr<Recordset> open(const QString &sql) override;
+    bool keepsValuesAsGiven() const override { return true; }
 
 private:
     QString m_connectionName;

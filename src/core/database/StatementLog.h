@@ -19,6 +19,7 @@ public:
     std::unique_ptr<Recordset> open(const QString &sql) override;
     // Logged as open() is; the statement is rolled back by the database behind.
     std::unique_ptr<Recordset> openRolledBack(const QString &sql) override;
+    bool keepsValuesAsGiven() const override { return m_inner->keepsValuesAsGiven(); }
 
     // One statement on one line: "\" as "\\", CR, LF and TAB as \r, \n and \t.
     static QString escaped(const QString &sql);

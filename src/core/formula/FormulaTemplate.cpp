@@ -165,7 +165,8 @@ void FormulaTemplate::readReferences(const GridModel &grid, int column, Magnitud
         const Reference &ref = m_references[i];
         if (!ref.rowError.isEmpty())
             throw FormulaError(Kind::Reference, ref.rowError, m_formula);
-        if (ref.row < 0 || ref.row >= grid.Rows())
+        // Row 0 is the header: its texts are column titles, no figure.
+        if (ref.row < 1 || ref.row >= grid.Rows())
             throw FormulaError(Kind::Reference, QStringLiteral("第%1行不存在").arg(ref.row), m_formula);
         if (column < 0 || column >= grid.Cols())
             throw FormulaError(Kind::Reference, QStringLiteral("第%1列不存在").arg(column), m_formula);

@@ -21,8 +21,8 @@ class GridModel;
 //
 // A row reference is an upper-case "R", a row number and the first upper-case
 // "E" after it; only those two letters are special.  The row number is read as
-// a 16-bit whole number (blanks around it allowed); row 0 is the header row,
-// whose text reads as 0.
+// a 16-bit whole number (blanks around it allowed); row 0 is the header row
+// and, like a row below the grid, names no figure.
 class FormulaTemplate {
 public:
     explicit FormulaTemplate(const QString &formula);

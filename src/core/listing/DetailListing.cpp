@@ -1,6 +1,7 @@
 #include "core/listing/DetailListing.h"
 
 #include "core/report/AccountKind.h"
+#include "core/report/StoredData.h"
 #include "core/formula/NumberFormat.h"
 #include "core/database/Database.h"
 #include "core/grid/GridModel.h"
@@ -167,6 +168,9 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
                                         const TextWidthFunction &textWidth)
 {
     const DetailStatementValues values{texts.year, texts.month, account.dept, account.code};
+    // The report refuses documents whose dates or amounts it would read
+    // otherwise than this listing; the listing refuses the same ones.
+    checkStoredForms(db, account.dept);
     QVector<NatureMapping> mappings;
     if (account.kind == kIncomeKind)
         mappings = readNatureMappings(db, account.code);
@@ -193,7 +197,15 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
             grid.setTextMatrix(r, kColAccountName, name);
             grid.setTextMatrix(r, kColDate, detailDateText(rs->value(f.date)));
             grid.setTextMatrix(r, kColSummary, fieldText(*rs, f.summary));
-            grid.setTextMatrix(r, kColAmount, amountText(rs->value(f.amount)));
+            const QVariant amount = rs->value(f.amount);
+            bool isNumber = false;
+            const double value = amount.toDouble(&isNumber);
+            if (!amount.isNull() && isNumber && !amountKeepsCents(value))
+                throw BadStoredData{QStringLiteral("%1 %2 的金额 %3 %4，请检查这张单据。")
+                                        .arg(fieldText(*rs, f.kind), fieldText(*rs, f.number))
+                                        .arg(value)
+                                        .arg(amountBeyondCentsText())};
+            grid.setTextMatrix(r, kColAmount, amountText(amount));
             grid.setTextMatrix(r, markCol, fieldText(*rs, f.mark));
             fitter.widenFor(grid, r);
             rs->moveNext();
@@ -209,6 +221,11 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
         if (sign != 0)
             total += sign * leadingNumber(grid.TextMatrix(r, kColAmount));
     }
+    if (!amountKeepsCents(total))
+        throw BadStoredData{QStringLiteral("科目【%1 %2】的执行明细合计 %3 %4。")
+                                .arg(account.code, name)
+                                .arg(total)
+                                .arg(amountBeyondCentsText())};
     const int r = grid.Rows();
     grid.setRows(r + 1);
     grid.setTextMatrix(r, kColDocumentKind,

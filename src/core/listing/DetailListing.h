@@ -29,7 +29,10 @@ struct DetailAccount {
 // line of the account in the period, then a total row.  Returns the formula
 // line to show under the grid, or nothing when no line was found (the caller
 // keeps the line it shows).  Column widths only grow.  Redraw is on again on
-// every way out.  A statement the database rejects raises DbError.
+// every way out.  A statement the database rejects raises DbError; documents
+// whose stored dates or amounts the report would not read the same way
+// (checkStoredForms), or an amount too large to keep its cents, raise
+// BadStoredData naming them.
 std::optional<QString> 月度执行明细(GridModel &grid, Database &db, const ReportPeriod &period,
                                   const DetailAccount &account, const TextWidthFunction &textWidth);
 std::optional<QString> 累计执行明细(GridModel &grid, Database &db, const ReportPeriod &period,

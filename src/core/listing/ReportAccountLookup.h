@@ -28,7 +28,9 @@ struct ReportAccountLookup {
 // as column 8 shows it) without computing the report: the department and the
 // plan are found as the report finds them (with the same messages), then the
 // account with one statement.  The code is matched exactly, as a click on the
-// report's row would give it.  Throws DbError.
+// report's row would give it.  Stored data the report would refuse here (two
+// approved plans, a budget detail of that 序 with another account's code)
+// ends it as a failed run with the report's message.  Throws DbError.
 ReportAccountLookup lookUpReportAccount(Database &db, const QString &deptCode, const ReportPeriod &period,
                                         const QString &accountCode, Messenger &messenger);
 

@@ -12,6 +12,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <cmath>
+#include <limits>
+
 namespace kestrova {
 
 namespace {
@@ -32,6 +35,7 @@ struct InvoiceSums {
 struct MappingRent {
     int nature = -1;
     Money rent[4][2];
+    double beyondCents[4][2] = {}; // a rent sum that could not be held to the cent, else 0
 };
 
 const char *const column[2] = {"月", "累计"};
@@ -41,23 +45,46 @@ double sum(const Recordset &rs, const char *name, int c)
     return rs.number(QString::fromUtf8(name) + QString::fromUtf8(column[c]));
 }
 
+// The invoice sums of one account, kept as the money amounts the statements
+// as written read them as; a sum too large for its cents is kept aside, as
+// the statement would have refused it.
+struct ReadInvoiceSums : InvoiceSums {
+    double beyondPlain[2] = {};
+    double beyondNonRoutine[2] = {};
+};
+
+// A sum as Money, or 0 with `beyond` set when it cannot be held to the cent.
+Money checkedMoney(double value, double &beyond)
+{
+    if (amountKeepsCents(value))
+        return Money::fromDouble(value);
+    beyond = std::isnan(value) ? std::numeric_limits<double>::infinity() : value;
+    return Money();
+}
+
 // The income of one account and column, as the statements as written add it:
 // the rent of every mapping row under its nature, then the non-routine lines;
-// without mapping rows the plain invoice lines.
-Money incomeOf(const AccountFigures &a, bool formulaIsNull, const InvoiceSums &invoices,
-               const QVector<MappingRent> *mappings, int c)
+// without mapping rows the plain invoice lines.  `beyond` is the first sum,
+// in the order the statements read them, that cannot be held to the cent.
+Money incomeOf(const AccountFigures &a, bool formulaIsNull, const ReadInvoiceSums &invoices,
+               const QVector<MappingRent> *mappings, int c, double &beyond)
 {
     if (!formulaIsNull)
         return Money();
     Money income;
+    auto take = [&beyond](Money m, double bad) {
+        if (bad != 0 && beyond == 0)
+            beyond = bad;
+        return m;
+    };
     const bool mapped = a.kind == kIncomeKind && mappings && !mappings->isEmpty();
     if (mapped) {
         for (const MappingRent &m : *mappings)
             if (m.nature >= 0)
-                income += m.rent[m.nature][c];
-        income += invoices.nonRoutine[c];
+                income += take(m.rent[m.nature][c], m.beyondCents[m.nature][c]);
+        income += take(invoices.nonRoutine[c], invoices.beyondNonRoutine[c]);
     } else {
-        income = invoices.plain[c];
+        income = take(invoices.plain[c], invoices.beyondPlain[c]);
     }
     return income;
 }
@@ -77,7 +104,7 @@ std::optional<QVector<DepartmentFigures>> readDepartmentFigures(Database &db, co
     struct Pending {
         int run;
         bool formulaIsNull;
-        InvoiceSums invoices;
+        ReadInvoiceSums invoices;
     };
     QVector<Pending> pending;
     QSet<quint64> seen;
@@ -95,14 +122,14 @@ std::optional<QVector<DepartmentFigures>> readDepartmentFigures(Database &db, co
         a.sequence = int(rs->number(QStringLiteral("序")));
         a.kind = rs->text(QStringLiteral("数据来源"));
         const bool formulaIsNull = rs->isNull(QStringLiteral("公式"));
-        InvoiceSums invoices;
+        ReadInvoiceSums invoices;
         for (int c = 0; c < 2; ++c) {
             a.reimbursed[c] = sum(*rs, "执行", c);
             a.allocated[c] = sum(*rs, "分摊", c);
             a.personnel[c] = sum(*rs, "人事", c);
             a.material[c] = sum(*rs, "物资", c);
-            invoices.plain[c] = Money::fromDouble(sum(*rs, "收入", c));
-            invoices.nonRoutine[c] = Money::fromDouble(sum(*rs, "非日常", c));
+            invoices.plain[c] = checkedMoney(sum(*rs, "收入", c), invoices.beyondPlain[c]);
+            invoices.nonRoutine[c] = checkedMoney(sum(*rs, "非日常", c), invoices.beyondNonRoutine[c]);
         }
         if (!seen.contains(key(run, a.sequence)))
             seen.insert(key(run, a.sequence));
@@ -125,7 +152,7 @@ std::optional<QVector<DepartmentFigures>> readDepartmentFigures(Database &db, co
             m.nature = collectionNatureIndex(rs->text(QStringLiteral("性质")));
             for (int nature = 0; nature < 4; ++nature)
                 for (int c = 0; c < 2; ++c)
-                    m.rent[nature][c] = Money::fromDouble(rs->number(rentColumn(nature, c)));
+                    m.rent[nature][c] = checkedMoney(rs->number(rentColumn(nature, c)), m.beyondCents[nature][c]);
             mappings[key(int(rs->number(QStringLiteral("运行"))), int(rs->number(QStringLiteral("序"))))].append(m);
         }
     }
@@ -135,8 +162,12 @@ std::optional<QVector<DepartmentFigures>> readDepartmentFigures(Database &db, co
         AccountFigures &a = figures[p.run].accounts[next[p.run]++];
         const auto found = mappings.constFind(key(p.run, a.sequence));
         const QVector<MappingRent> *rows = found == mappings.constEnd() ? nullptr : &*found;
-        for (int c = 0; c < 2; ++c)
-            a.income[c] = incomeOf(a, p.formulaIsNull, p.invoices, rows, c).toDouble();
+        for (int c = 0; c < 2; ++c) {
+            double beyond = 0;
+            a.income[c] = incomeOf(a, p.formulaIsNull, p.invoices, rows, c, beyond).toDouble();
+            if (beyond != 0)
+                a.badIncome[c] = incomeBeyondCentsText(a.code, runs.at(p.run).dept, beyond);
+        }
     }
     return figures;
 }
@@ -173,7 +204,8 @@ const DepartmentFigures *SharedFigures::find(const QString &plan, const QString 
     return nullptr;
 }
 
-void writeDepartmentFigures(GridModel &grid, const DepartmentFigures &figures, AmountVariant variant)
+void writeDepartmentFigures(GridModel &grid, const DepartmentFigures &figures, AmountVariant variant,
+                            const QString &plan)
 {
     const int c = variant == AmountVariant::Monthly ? 0 : 1;
     const int amountColumn = variant == AmountVariant::Monthly ? ReportColumn::Monthly : ReportColumn::YearToDate;
@@ -181,6 +213,9 @@ void writeDepartmentFigures(GridModel &grid, const DepartmentFigures &figures, A
     for (const AccountFigures &a : figures.accounts) {
         if (!a.badSequence.isEmpty())
             throw BadStoredData{a.badSequence};
+        checkAmountRow(grid, plan, a.sequence, a.code);
+        if (!a.badIncome[c].isEmpty())
+            throw BadStoredData{a.badIncome[c]};
         writeExecutedAmount(grid, a.sequence, a.code, amountColumn, a.kind, a.income[c], a.reimbursed[c],
                             a.allocated[c], a.personnel[c], a.material[c]);
     }

@@ -26,6 +26,7 @@ struct AccountFigures {
     double material[2] = {};    // 物资1
     double income[2] = {};      // invoice and rent-collection income
     QString badSequence;        // why 序 names no row (a text that is no number), else empty
+    QString badIncome[2];       // why the income of that column cannot be held to the cent, else empty
 };
 
 // The budget details of one run in 序 order.  `useStatements` is set when the
@@ -63,8 +64,11 @@ private:
 SharedFigures readSharedFigures(Database &db, const QStringList &deptCodes, const ReportPeriod &period);
 
 // Writes column 4 (monthly) or 5 (year to date) and the kind into column 8,
-// in 序 order, exactly as the statements as written do; the grid is hidden
-// while rows are written.  Throws GridRowOutOfRange or BadStoredData.
-void writeDepartmentFigures(GridModel &grid, const DepartmentFigures &figures, AmountVariant variant);
+// in 序 order, exactly as the statements as written do, with the same checks
+// in the same order; the grid is hidden while rows are written.  `plan` is
+// the plan the figures are of, for messages.  Throws GridRowOutOfRange or
+// BadStoredData.
+void writeDepartmentFigures(GridModel &grid, const DepartmentFigures &figures, AmountVariant variant,
+                            const QString &plan);
 
 } // namespace kestrova

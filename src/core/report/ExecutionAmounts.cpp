@@ -135,6 +135,26 @@ QString executedAmountText(const QString &kind, double income, const ExpenseSums
     return QString();
 }
 
+void checkAmountRow(const GridModel &grid, const QString &plan, int row, const QString &code)
+{
+    if (row < 1 || row >= grid.Rows())
+        throw GridRowOutOfRange{code, row, grid.Rows()};
+    const QString rowCode = grid.TextMatrix(row, ReportColumn::AccountCode);
+    if (!sameAccountCode(code, rowCode))
+        throw BadStoredData{amountRowMismatchText(plan, row, code, rowCode,
+                                                  grid.TextMatrix(row, ReportColumn::AccountName).trimmed())};
+}
+
+QString amountRowMismatchText(const QString &plan, int row, const QString &detailCode, const QString &rowCode,
+                              const QString &rowName)
+{
+    return QStringLiteral("预算详细（计划编号 %1）中序 %2 的科目代码是【%3】，它的执行数按序写在报表第%2行，"
+                          "而第%2行的科目是【%4 %5】。预算详细与预算体系明细表的序没有对应，请在预算管理系统中检查。")
+        .arg(plan)
+        .arg(row)
+        .arg(detailCode, rowCode, rowName.trimmed());
+}
+
 void writeExecutedAmount(GridModel &grid, int row, const QString &code, int amountColumn, const QString &kind,
                          double income, double e, double f, double p, double w)
 {
@@ -151,16 +171,30 @@ void writeExecutedAmount(GridModel &grid, int row, const QString &code, int amou
         amount = e + f + p - income + w;
     // A sum past the number range would print as "inf" and read as 0 in
     // every formula total above it.
+    const QString column = amountColumn == ReportColumn::Monthly ? QStringLiteral("月度执行数") : QStringLiteral("本年累计执行数");
     if (amount && !std::isfinite(*amount))
         throw BadStoredData{
             QStringLiteral("科目【%1】的%2超出数值范围（收入 %3，报销 %4，分摊 %5，人事 %6，物资 %7），请检查它的单据金额。")
-                .arg(code, amountColumn == ReportColumn::Monthly ? QStringLiteral("月度执行数")
-                                                                 : QStringLiteral("本年累计执行数"))
+                .arg(code, column)
                 .arg(income)
                 .arg(e)
                 .arg(f)
                 .arg(p)
                 .arg(w)};
+    // A finite sum can still be wrong: beyond kLargestAmount the cents of
+    // the smaller terms are gone, and a +huge and a -huge line cancel into a
+    // plausible figure.
+    if (amount
+        && !(amountKeepsCents(*amount) && amountKeepsCents(income) && amountKeepsCents(e) && amountKeepsCents(f)
+             && amountKeepsCents(p) && amountKeepsCents(w)))
+        throw BadStoredData{QStringLiteral("科目【%1】的%2无法准确计算（收入 %3，报销 %4，分摊 %5，人事 %6，物资 %7）：金额%8，请检查它的单据金额。")
+                                .arg(code, column)
+                                .arg(income)
+                                .arg(e)
+                                .arg(f)
+                                .arg(p)
+                                .arg(w)
+                                .arg(amountBeyondCentsText())};
     if (amount)
         grid.setTextMatrix(row, amountColumn, formatNumber(*amount, NumberPattern::Hash0Dot00));
     grid.setTextMatrix(row, ReportColumn::Remark, kind);
@@ -179,8 +213,7 @@ void executionAmounts(Database &db, GridModel &grid, const ReportPeriod &period,
             throw BadStoredData{QStringLiteral("预算详细（计划编号 %1）中科目【%2】的序“%3”不是整数，无法确定它在报表中的行。")
                                     .arg(plan, code, sequence.toString())};
         const int row = int(rs->number(QStringLiteral("序")));
-        if (row < 1 || row >= grid.Rows())
-            throw GridRowOutOfRange{code, row, grid.Rows()};
+        checkAmountRow(grid, plan, row, code);
         const QString kind = rs->text(QStringLiteral("数据来源"));
         const IncomeAccount account{code, kind, rs->isNull(QStringLiteral("公式"))};
         const double income = invoiceIncome(db, account, dept, period, variant).toDouble();

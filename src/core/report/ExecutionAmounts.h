@@ -61,11 +61,22 @@ inline void 累计执行数计算(Database &db, GridModel &grid, const ReportPer
     executionAmounts(db, grid, period, plan, dept, AmountVariant::YearToDate);
 }
 
+// Before an account's amounts go to grid row `row` (its 序): throws
+// GridRowOutOfRange when the grid has no such row and BadStoredData when the
+// row shows another account than `code`, the 科目代码 of plan `plan`'s budget
+// detail.  The row is taken from 序 as the budget application numbers it;
+// the code only checks that the numbering still holds.
+void checkAmountRow(const GridModel &grid, const QString &plan, int row, const QString &code);
+// Its message: the plan, the 序, the detail's code and the row's account.
+QString amountRowMismatchText(const QString &plan, int row, const QString &detailCode, const QString &rowCode,
+                              const QString &rowName);
+
 // One account's amount combined by its kind (income I, reimbursements E,
 // allocations F, personnel P, materials W) written into `amountColumn` of
 // grid row `row` (its 序), and the kind into column 8.  Throws
 // GridRowOutOfRange when the grid has no such row, BadStoredData when the
-// amount is past the number range.
+// amount or one of its sums is past the number range or too large to keep
+// its cents (amountKeepsCents).
 void writeExecutedAmount(GridModel &grid, int row, const QString &code, int amountColumn, const QString &kind,
                          double income, double e, double f, double p, double w);
 

@@ -111,7 +111,7 @@ QVector<int> formulaReferencedRows(const QString &formula, int rowCount)
         if (piece.isEmpty() || piece.contains(QLatin1Char('(')))
             continue;
         int n = 0;
-        if (!pieceRow(piece, n) || n < 0 || n >= rowCount)
+        if (!pieceRow(piece, n) || n < 1 || n >= rowCount)
             break;
         rows.append(n);
     }

@@ -10,7 +10,7 @@ class GridModel;
 // The rows a formula refers to, in the order a click on its row visits them.
 // The formula is cut at every upper-case "R"; a piece that is empty or holds
 // "(" is skipped; a piece without "E", with no row number before its "E", or
-// with a row outside 0..rowCount-1 ends the list there.
+// with a row outside 1..rowCount-1 (row 0 is the header) ends the list there.
 QVector<int> formulaReferencedRows(const QString &formula, int rowCount);
 
 // Where one report row sits in the outline of formula rows.

@@ -3,6 +3,7 @@
 #include "core/report/AccountKind.h"
 #include "core/report/DepartmentFiguresSql.h"
 #include "core/report/InvoiceSql.h"
+#include "core/report/StoredData.h"
 #include "core/database/Database.h"
 #include "core/database/SqlQuote.h"
 
@@ -21,12 +22,17 @@ Nature natureOf(const QString &text)
 }
 
 // Every sum is the column je of the single row returned; NULL counts as 0.
-Money readJe(Database &db, const QString &sql)
+// A sum too large for its cents is refused before it becomes Money, which
+// would wrap around past its range.
+Money readJe(Database &db, const QString &sql, const IncomeAccount &account, const QString &dept)
 {
     auto rs = db.open(sql);
     if (rs->eof())
         return Money();
-    return Money::fromDouble(rs->number(QStringLiteral("je")));
+    const double je = rs->number(QStringLiteral("je"));
+    if (!amountKeepsCents(je))
+        throw BadStoredData{incomeBeyondCentsText(account.code, dept, je)};
+    return Money::fromDouble(je);
 }
 
 QString rentHead(const QString &chargeItem)
@@ -139,6 +145,14 @@ QString invoiceDeptCondition(const QString &dept)
 
 } // namespace
 
+QString incomeBeyondCentsText(const QString &code, const QString &dept, double sum)
+{
+    return QStringLiteral("科目【%1】在部门 %2 的收入合计 %3 %4，请检查它的票据和租金金额。")
+        .arg(code, dept)
+        .arg(sum)
+        .arg(amountBeyondCentsText());
+}
+
 Money Money::fromDouble(double value)
 {
     Money m;
@@ -215,14 +229,14 @@ Money invoiceIncome(Database &db, const IncomeAccount &account, const QString &d
                                                   period, variant);
             if (sql.isEmpty())
                 continue;
-            totals[natureOf(nature)] += readJe(db, sql);
+            totals[natureOf(nature)] += readJe(db, sql, account, dept);
             income = totals[CurrentYear] + totals[AdvanceCurrentYear] + totals[EarlierYears] + totals[AdvanceNextYear];
         }
         if (mapped)
-            income += readJe(db, nonRoutineInvoiceSql(account.code, dept, period, variant));
+            income += readJe(db, nonRoutineInvoiceSql(account.code, dept, period, variant), account, dept);
     }
     if (!mapped)
-        income = readJe(db, plainInvoiceSql(account.code, dept, period, variant));
+        income = readJe(db, plainInvoiceSql(account.code, dept, period, variant), account, dept);
     return income;
 }
 

@@ -47,8 +47,13 @@ struct IncomeAccount {
     bool formulaIsNull = true;
 };
 
+// The message of an income sum that cannot be held to the cent (see
+// amountKeepsCents), the same for the set-based read and the statements.
+QString incomeBeyondCentsText(const QString &code, const QString &dept, double sum);
+
 // The invoice and rent-collection income of one account for the period, with
 // the statements as written: one per mapping row and one for the invoice lines.
+// Throws DbError, or BadStoredData for a sum too large to keep its cents.
 Money invoiceIncome(Database &db, const IncomeAccount &account, const QString &dept,
                     const ReportPeriod &period, AmountVariant variant);
 

@@ -36,6 +36,7 @@ struct BudgetDetail {
     double months[12] = {};
     QString formula;
     int number = 0;
+    QString sequence; // 序 as stored, for messages
 };
 
 // A failure of the run, already worded for the user.
@@ -46,7 +47,7 @@ struct RunFailure {
 
 RunFailure failureAt(const QString &step, const QString &detail, FailureSource source = FailureSource::Run)
 {
-    return {QStringLiteral("报表统计未完成：%1时出错。\r\n%2").arg(step, detail), source};
+    return {statisticsFailureMessage(step, detail), source};
 }
 
 QString accountLabel(const GridModel &grid, int row)
@@ -147,6 +148,7 @@ QVector<BudgetDetail> readBudgetDetails(Database &db, const QString &plan)
         }
         d.formula = rs->text(QStringLiteral("公式"));
         d.number = int(list.size()) + 1;
+        d.sequence = sequence.isNull() ? QStringLiteral("（空）") : sequence.toString();
         list.append(d);
     }
     return list;
@@ -157,6 +159,13 @@ void writeBudgets(GridModel &grid, const QVector<BudgetDetail> &details)
     for (const BudgetDetail &d : details) {
         if (d.number >= grid.Rows())
             throw GridRowOutOfRange{d.code, d.number, grid.Rows()};
+        // The n-th detail takes the n-th row without looking at the code; a
+        // detail deleted or renumbered would put every budget below it under
+        // the next account's name.
+        const QString rowCode = grid.TextMatrix(d.number, ReportColumn::AccountCode);
+        if (!sameAccountCode(d.code, rowCode))
+            throw BadStoredData{budgetRowMismatchText(d.plan, d.sequence, d.code, d.number, rowCode,
+                                                      grid.TextMatrix(d.number, ReportColumn::AccountName))};
         grid.setTextMatrix(d.number, ReportColumn::Budget,
                            d.annualTotal == 0 ? QString() : formatNumber(d.annualTotal, NumberPattern::ZeroDot00));
     }
@@ -225,7 +234,7 @@ public:
             m_figures = figures();
         }
         if (m_figures && !m_figures->useStatements)
-            writeDepartmentFigures(grid, *m_figures, variant);
+            writeDepartmentFigures(grid, *m_figures, variant, m_plan);
         else
             executionAmounts(m_db, grid, m_period, m_plan, m_dept, variant);
     }
@@ -274,6 +283,11 @@ QString statisticsDoneText()
 QString statisticsFailedText()
 {
     return QStringLiteral("统计未完成");
+}
+
+QString statisticsFailureMessage(const QString &step, const QString &detail)
+{
+    return QStringLiteral("报表统计未完成：%1时出错。\r\n%2").arg(step, detail);
 }
 
 QString approvedPlanSql(const QString &dept, const QString &year)
@@ -343,7 +357,12 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
         result.planNumber = plan;
 
         ExecutedAmounts amounts(db, options, period, plan, target.deptCode);
-        runStep(QStringLiteral("计算月度执行数"), [&] { amounts.write(grid, AmountVariant::Monthly); });
+        runStep(QStringLiteral("计算月度执行数"), [&] {
+            // Before any sum: a document the sums would read otherwise than
+            // its listing stops the run here, whichever statements are sent.
+            checkStoredForms(db, target.deptCode);
+            amounts.write(grid, AmountVariant::Monthly);
+        });
         formulaPass(grid, ReportColumn::Monthly);
         runStep(QStringLiteral("计算本年累计执行数"), [&] { amounts.write(grid, AmountVariant::YearToDate); });
         formulaPass(grid, ReportColumn::YearToDate);
@@ -369,6 +388,16 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
                                                  : statisticsDoneText() + QStringLiteral("  ") + result.warning);
     result.outcome = RunOutcome::Completed;
     return result;
+}
+
+QString budgetRowMismatchText(const QString &plan, const QString &sequence, const QString &detailCode, int row,
+                              const QString &rowCode, const QString &rowName)
+{
+    return QStringLiteral("预算详细（计划编号 %1）中序 %2 的科目代码是【%3】，它的年度预算按顺序落在报表第%4行，"
+                          "而第%4行的科目是【%5 %6】。预算详细与预算体系明细表的序没有对应，请在预算管理系统中检查。")
+        .arg(plan, sequence, detailCode)
+        .arg(row)
+        .arg(rowCode, rowName.trimmed());
 }
 
 QString indentedAccountName(const QString &code, const QString &name)
@@ -399,6 +428,29 @@ PlanLookup lookUpPlan(Database &db, const QString &dept, const QString &year)
     found.approved = rs->value(QStringLiteral("审核通过")).toBool();
     found.systemId = QString::number(rs->value(QStringLiteral("体系id")).toInt());
     found.plan = rs->text(QStringLiteral("计划编号"));
+    // The report shows one plan; which of two approved ones the database
+    // returns first is no answer, so both are named instead.
+    QStringList plans{found.plan};
+    QStringList systems{found.systemId};
+    for (rs->moveNext(); !rs->eof(); rs->moveNext()) {
+        const QString plan = rs->text(QStringLiteral("计划编号"));
+        const QString system = QString::number(rs->value(QStringLiteral("体系id")).toInt());
+        if (!plans.contains(plan))
+            plans << plan;
+        if (!systems.contains(system))
+            systems << system;
+    }
+    if (plans.size() > 1)
+        throw BadStoredData{QStringLiteral("部门 %1 的 %2 年度有 %3 个审核通过的预算计划：%4。报表只能按其中一个统计，"
+                                           "请在预算管理系统中只保留一个审核通过的计划。")
+                                .arg(dept, year)
+                                .arg(plans.size())
+                                .arg(plans.join(QStringLiteral("、")))};
+    if (systems.size() > 1)
+        throw BadStoredData{QStringLiteral("预算计划 %1 的预算体系编号对应 %2 个预算体系（体系id %3），无法确定报表的科目。")
+                                .arg(found.plan)
+                                .arg(systems.size())
+                                .arg(systems.join(QStringLiteral("、")))};
     return found;
 }
 

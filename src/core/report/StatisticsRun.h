@@ -81,6 +81,9 @@ QString statisticsDoneText();
 // Shown when a run stopped at an error; a run that ends without computing
 // (sub-departments, no approved plan) leaves the panel empty.
 QString statisticsFailedText();
+// The message of a run that stopped at a step: "报表统计未完成：<step>时出错。"
+// and, on the next line, what was wrong.
+QString statisticsFailureMessage(const QString &step, const QString &detail);
 
 // Statement texts of the run itself.
 QString approvedPlanSql(const QString &dept, const QString &year);
@@ -90,12 +93,18 @@ QString unapprovedPlanSql(const QString &dept, const QString &year);
 QString planAccountRowsSql(const QString &systemId);
 QString budgetDetailsSql(const QString &plan);
 
+// Why the budget of the detail with 序 `sequence` (the row-th in 序 order)
+// cannot go to grid row `row`, which shows another account.
+QString budgetRowMismatchText(const QString &plan, const QString &sequence, const QString &detailCode, int row,
+                              const QString &rowCode, const QString &rowName);
+
 // Column 3 of an account row: sub-accounts (codes longer than four characters)
 // are shifted right by as many blanks as the code has characters.
 QString indentedAccountName(const QString &code, const QString &name);
 
-// The plan a report shows: the first approved plan of the department and
-// year, or why there is none.  Throws DbError.
+// The plan a report shows: the one approved plan of the department and year,
+// or why there is none.  Throws DbError, or BadStoredData naming the plans
+// when the department has more than one approved plan for the year.
 struct PlanLookup {
     bool found = false;    // some plan of the department and year exists
     bool approved = false;

@@ -9,6 +9,7 @@
 #include "core/common/Messenger.h"
 #include "core/common/Twips.h"
 #include "core/report/GridClick.h"
+#include "core/report/StoredData.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/ReportColumns.h"
 #include "gui/report/frmOrvanta.h"
@@ -120,6 +121,8 @@ void DrillDown::listDocuments(const DetailAccount &account, AmountVariant varian
             detail.setTag(detailListingTitle(deptLine, account, listing, period));
         } catch (const DbError &e) {
             failure = e.description();
+        } catch (const BadStoredData &e) {
+            failure = e.description;
         } catch (const std::exception &e) {
             failure = QString::fromLocal8Bit(e.what());
         }

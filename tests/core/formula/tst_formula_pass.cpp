@@ -106,7 +106,6 @@ void FormulaPassTest::amountCalculation_data()
     QTest::newRow("per month") << QStringLiteral("R5E/3") << QStringLiteral("6.83");
     QTest::newRow("empty cell counts 0") << QStringLiteral("R4E+1") << QStringLiteral("1.00");
     QTest::newRow("text cell counts 0") << QStringLiteral("R10E+1") << QStringLiteral("1.00");
-    QTest::newRow("header row reads 0") << QStringLiteral("R0E+5") << QStringLiteral("5.00");
     QTest::newRow("blanks around row number") << QStringLiteral("R 3 E+1") << QStringLiteral("101.00");
     QTest::newRow("row number rounds half to even") << QStringLiteral("R2.5E") << QStringLiteral("-20.00");
     QTest::newRow("lower-case e is not special") << QStringLiteral("R3e+1") << QStringLiteral("30.00");
@@ -142,6 +141,10 @@ void FormulaPassTest::amountCalculationErrors_data()
     QTest::addColumn<QString>("named");
     QTest::newRow("division by an empty cell") << QStringLiteral("R3E/R4E") << Monthly << Kind::DivisionByZero << QStringLiteral("100/0");
     QTest::newRow("row below the grid") << QStringLiteral("R3E+R11E") << Monthly << Kind::Reference << QStringLiteral("11");
+    // Row 0 is the header: its title would count as 0 in the sum.
+    QTest::newRow("header row") << QStringLiteral("R0E+5") << Monthly << Kind::Reference << QStringLiteral("第0行不存在");
+    QTest::newRow("header row among others") << QStringLiteral("R3E+R 0 E") << Monthly << Kind::Reference
+                                             << QStringLiteral("第0行不存在");
     QTest::newRow("negative row") << QStringLiteral("R-1E") << Monthly << Kind::Reference << QStringLiteral("-1");
     QTest::newRow("beyond 16 bits") << QStringLiteral("R40000E") << Monthly << Kind::Reference << QStringLiteral("40000");
     QTest::newRow("row number is no number") << QStringLiteral("RxE") << Monthly << Kind::Reference << QStringLiteral("x");

@@ -2,6 +2,8 @@
 // department D01, report year 2024.
 #include "FixtureDb.h"
 #include "core/listing/DetailListing.h"
+#include "core/database/CountingDatabase.h"
+#include "core/report/StoredData.h"
 #include "core/grid/GridModel.h"
 #include "core/grid/ReportGridLayout.h"
 
@@ -296,6 +298,59 @@ private Q_SLOTS:
                                QStringLiteral("收入预算"));
         QCOMPARE(g.Rows(), 1);
         QVERIFY(!line.has_value());
+    }
+
+    // Documents the report would read otherwise than the listing, or not to
+    // the cent, are named instead of listed; the report refuses the same ones.
+    void refusedDocuments_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<bool>("server"); // a stand-in for SQL Server: typed columns, no check of stored forms
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("paid date stored as 20240310")
+            << QStringList{"update 报销单表 set 财务支付确认日期 = '20240310' where 报销单编号 = 'BX-1'"} << false
+            << QStringList{"BX-1", "财务支付确认日期", "“20240310”", "yyyy-mm-dd"};
+        QTest::newRow("paid date stored as 2024/03/10")
+            << QStringList{"update 报销单表 set 财务支付确认日期 = '2024/03/10' where 报销单编号 = 'BX-1'"} << false
+            << QStringList{"BX-1", "“2024/03/10”"};
+        QTest::newRow("submission date of the allocating claim stored as 2024-3-15")
+            << QStringList{"update 报销单表 set 财务支付确认日期 = '2024-3-15' where 报销单编号 = 'BX-A'"} << false
+            << QStringList{"BX-A", "“2024-3-15”"};
+        QTest::newRow("amount stored as '1,234.50'")
+            << QStringList{"update 人事费用 set 金额 = '1,234.50' where 项目 = '社保'"} << false
+            << QStringList{"人事费用", "“1,234.50”", "不是数值"};
+        QTest::newRow("+1e308 and -1e308 lines")
+            << QStringList{"update 报销单明细 set 金额 = 1e308 where 摘要 = '笔'",
+                           "update 报销单明细 set 金额 = -1e308 where 摘要 = '打印纸'"}
+            << false << QStringList{"报销单", "金额", "10 万亿"};
+        QTest::newRow("a line of 1e16, on a server")
+            << QStringList{"update 报销单明细 set 金额 = 1e16 where 摘要 = '打印纸'"} << true
+            << QStringList{"报销单据 BX-1", "1e+16", "10 万亿"};
+    }
+    void refusedDocuments()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(bool, server);
+        QFETCH(QStringList, mentions);
+        FixtureDb fixture;
+        fill(fixture);
+        for (const QString &sql : changes)
+            fixture.exec(sql);
+        const auto conn = fixture.open();
+        CountingDatabase typed(*conn);
+        GridModel g;
+        明细表格初始化(g);
+        try {
+            runDetailListing(DetailPeriod::Monthly, g, server ? static_cast<Database &>(typed) : *conn,
+                             {QStringLiteral("2024"), QStringLiteral("03")},
+                             {QStringLiteral("6601"), QStringLiteral(" 科目 "), QStringLiteral("D01"), QStringLiteral("支出预算")},
+                             &GridModel::estimateTextWidth);
+            QFAIL(qPrintable(gridLines(g).join(QLatin1Char('\n'))));
+        } catch (const BadStoredData &e) {
+            for (const QString &m : mentions)
+                QVERIFY2(e.description.contains(m), qPrintable(m + QStringLiteral(" not in: ") + e.description));
+        }
+        QVERIFY(g.Redraw());
     }
 
     void quoteInValuesIsHarmless()

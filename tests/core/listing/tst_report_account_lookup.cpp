@@ -24,18 +24,14 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        const qint64 sys = buildSmallCompany(f);
-        // A row of the account system whose budget detail names another
-        // code: the report leaves its kind empty.
-        f.systemAccount(sys, 8, QStringLiteral("610101"), QStringLiteral(" 外包费 "));
-        f.budgetDetail(Plan, 8, QStringLiteral("ZZ"), QStringLiteral("支出预算"), QVariant(), 0);
+        buildSmallCompany(f);
         conn = f.db.open();
     }
 
     void sameAsTheReportRow_data()
     {
         QTest::addColumn<int>("row");
-        for (int row = 1; row <= 8; ++row)
+        for (int row = 1; row <= 7; ++row)
             QTest::newRow(qPrintable(QString::number(row))) << row;
     }
     void sameAsTheReportRow()
@@ -61,7 +57,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::newRow("unknown code") << "7777";
         QTest::newRow("another spelling: the report row is matched exactly") << "5101 ";
-        QTest::newRow("only the budget detail has it") << "ZZ";
     }
     void noSuchRow()
     {
@@ -91,6 +86,50 @@ private Q_SLOTS:
         QCOMPARE(int(found.run.outcome), int(run.outcome));
         QCOMPARE(byLookup.texts(), byReport.texts());
         QVERIFY(!found.account.has_value());
+    }
+
+    // Stored data the report refuses stops the look-up with the report's
+    // message, so that a listing never stands beside a report that has none.
+    void refusedAsTheReportRefuses_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("the row's budget detail names a code outside the account system") << 0 << "610101";
+        QTest::newRow("two 序 swapped") << 1 << "5101";
+        QTest::newRow("two approved plans") << 2 << "5101";
+    }
+    void refusedAsTheReportRefuses()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, code);
+        ReportFixture changed;
+        const qint64 sys = buildSmallCompany(changed);
+        if (change == 0) {
+            changed.systemAccount(sys, 8, QStringLiteral("610101"), QStringLiteral(" 外包费 "));
+            changed.budgetDetail(Plan, 8, QStringLiteral("ZZ"), QStringLiteral("支出预算"), QVariant(), 0);
+        } else if (change == 1) {
+            changed.db.exec(QStringLiteral("update 预算详细 set 序 = 99 where 科目代码 = '5101'"));
+            changed.db.exec(QStringLiteral("update 预算详细 set 序 = 1 where 科目代码 = '4101' and 计划编号 = 'P2026-0101'"));
+            changed.db.exec(QStringLiteral("update 预算详细 set 序 = 2 where 科目代码 = '5101'"));
+        } else {
+            changed.plan(QStringLiteral("P2026-0101B"), Dept, QStringLiteral("2026"));
+        }
+        const auto db = changed.db.open();
+        GridModel report;
+        RecordingMessenger byReport;
+        const RunResult run = runReportForDepartment(*db, Dept, march.year, march.month, report, byReport);
+        QCOMPARE(int(run.outcome), int(RunOutcome::Failed));
+        RecordingMessenger byLookup;
+        const ReportAccountLookup found = lookUpReportAccount(*db, Dept, march, code, byLookup);
+        QCOMPARE(int(found.run.outcome), int(RunOutcome::Failed));
+        QCOMPARE(byLookup.texts(), byReport.texts());
+        QVERIFY(!found.account.has_value());
+        if (change == 0) {
+            // The code the budget detail alone has is no row of the report.
+            RecordingMessenger none;
+            const ReportAccountLookup zz = lookUpReportAccount(*db, Dept, march, QStringLiteral("ZZ"), none);
+            QVERIFY(!zz.account.has_value());
+        }
     }
 };
 

@@ -269,8 +269,10 @@ private Q_SLOTS:
         QTest::newRow("序 of a budget detail is text")
             << -1 << QStringList{"预算详细", Plan, "5101", "“七”", "不是整数"}
             << QStringLiteral("update 预算详细 set 序 = '七' where 科目代码 = '5101'");
+        // The embedded database names the documents before any sum is made;
+        // a server's sum is refused as "inf" (ReportRunStoredDataTest).
         QTest::newRow("amounts that overflow")
-            << 4 << QStringList{"5101", "月度执行数", "超出数值范围", "报销 inf"} << QString();
+            << 4 << QStringList{"报销单", "金额 1e+308", "10 万亿"} << QString();
         QTest::newRow("annual budget that overflows")
             << -1 << QStringList{"5101", "年度预算总额", "超出数值范围"}
             << QStringLiteral("update 预算详细 set 年度预算总额 = 1e999 where 科目代码 = '5101'");
@@ -400,6 +402,189 @@ private Q_SLOTS:
     }
 };
 
+// Stored data that the run would otherwise show under the wrong account or
+// sum to a wrong figure without a word.  Each case changes the small company
+// and must stop both statement paths at the same step with the same message.
+class ReportRunStoredDataTest : public QObject {
+    Q_OBJECT
+
+public:
+    enum Change {
+        DeletedDetail,
+        SwappedSequences,
+        SequenceTakenTwice,
+        CodeOutsideTheSystem,
+        TwoApprovedPlans,
+        CancellingHugeClaims,
+        OverflowingClaims,
+        HugeClaimAndPersonnel,
+        PersonnelBeyondCents,
+        InvoiceBeyondCents,
+        DateWithoutDashes,
+        AmountWithSeparator,
+    };
+    Q_ENUM(Change)
+
+private:
+    static void change(ReportFixture &f, qint64 sys, Change what)
+    {
+        ReportFixture::Claim claim;
+        claim.dept = Dept;
+        claim.account = QStringLiteral("5101");
+        claim.paid = ReportFixture::day(2026, 3, 9);
+        switch (what) {
+        case DeletedDetail:
+            f.db.exec(QStringLiteral("delete from 预算详细 where 计划编号 = 'P2026-0101' and 序 = 2"));
+            break;
+        case SwappedSequences:
+            f.db.exec(QStringLiteral("update 预算详细 set 序 = 99 where 科目代码 = '5101'"));
+            f.db.exec(QStringLiteral("update 预算详细 set 序 = 1 where 科目代码 = '4101' and 计划编号 = 'P2026-0101'"));
+            f.db.exec(QStringLiteral("update 预算详细 set 序 = 2 where 科目代码 = '5101'"));
+            break;
+        case SequenceTakenTwice:
+            f.db.exec(QStringLiteral("update 预算详细 set 序 = 2 where 科目代码 = '2101'"));
+            break;
+        case CodeOutsideTheSystem:
+            // The amounts skip a code the account system lacks; its budget would not.
+            f.systemAccount(sys, 8, QStringLiteral("X1"), QStringLiteral("不在体系"));
+            f.budgetDetail(Plan, 8, QStringLiteral("ZZ"), QStringLiteral("支出预算"), QVariant(), 5);
+            break;
+        case TwoApprovedPlans:
+            f.db.insert(QStringLiteral("预算计划"), {{QStringLiteral("计划编号"), QStringLiteral("P2026-0101B")},
+                                                    {QStringLiteral("部门代号"), Dept},
+                                                    {QStringLiteral("年度"), QStringLiteral("2026")},
+                                                    {QStringLiteral("预算体系编号"), QStringLiteral("S-") + Plan},
+                                                    {QStringLiteral("审核通过"), true}});
+            break;
+        case CancellingHugeClaims:
+            // One sum of doubles: the lines before +1e308 vanish when -1e308 follows.
+            claim.number = QStringLiteral("BX-HUGE");
+            claim.amount = 1e308;
+            f.claim(claim);
+            claim.amount = -1e308;
+            f.claim(claim);
+            break;
+        case OverflowingClaims:
+            claim.amount = 1e308;
+            f.claim(claim);
+            f.claim(claim);
+            break;
+        case HugeClaimAndPersonnel:
+            claim.amount = 1e308;
+            f.claim(claim);
+            f.personnel(Dept, QStringLiteral("5101"), -1e308, ReportFixture::day(2026, 3, 9));
+            break;
+        case PersonnelBeyondCents:
+            f.personnel(Dept, QStringLiteral("5101"), 1e16, ReportFixture::day(2026, 3, 9));
+            break;
+        case InvoiceBeyondCents: {
+            auto inv = ReportFixture::makeInvoice(QStringLiteral("F-HUGE"), Dept, ReportFixture::day(2026, 3, 9));
+            f.invoiceLine(f.invoice(inv), inv, QStringLiteral("4101"), 1e16);
+            break;
+        }
+        case DateWithoutDashes:
+            claim.number = QStringLiteral("BX-0315");
+            claim.amount = 30;
+            claim.paid = QStringLiteral("20260315");
+            f.claim(claim);
+            break;
+        case AmountWithSeparator:
+            f.personnel(Dept, QStringLiteral("5101"), 0, ReportFixture::day(2026, 3, 9));
+            f.db.exec(QStringLiteral("update 人事费用 set 金额 = '1,234.50' where 金额 = 0"));
+            break;
+        }
+    }
+
+private Q_SLOTS:
+    void refusedWithTheRecordNamed_data()
+    {
+        QTest::addColumn<Change>("what");
+        // Through a stand-in for SQL Server: columns typed, no check of stored forms.
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("a budget detail deleted: the budgets below would move up one account")
+            << DeletedDetail << false << "读取年度预算"
+            << QStringList{Plan, "序 3", "【2101】", "第2行", "【4101 物业费收入】"};
+        QTest::newRow("two 序 swapped: each figure under the other's name")
+            << SwappedSequences << false << "读取年度预算" << QStringList{Plan, "序 1", "【4101】", "【5101 办公费】"};
+        QTest::newRow("a 序 taken twice, the next one missing")
+            << SequenceTakenTwice << false << "" << QStringList{Plan, "序 2", "【2101】", "4101 物业费收入"};
+        QTest::newRow("a budget detail naming a code outside the account system")
+            << CodeOutsideTheSystem << false << "读取年度预算" << QStringList{Plan, "序 8", "【ZZ】", "【X1 不在体系】"};
+        QTest::newRow("two approved plans of one department and year")
+            << TwoApprovedPlans << false << "读取预算计划" << QStringList{Plan, "P2026-0101B", "2 个审核通过"};
+        QTest::newRow("+1e308 and -1e308 in one sum, embedded")
+            << CancellingHugeClaims << false << "计算月度执行数" << QStringList{"报销单 BX-HUGE", "金额", "10 万亿"};
+        QTest::newRow("two claims of 1e308, on a server: the sum is inf")
+            << OverflowingClaims << true << "计算月度执行数"
+            << QStringList{"5101", "月度执行数超出数值范围", "报销 inf"};
+        QTest::newRow("+1e308 claims and -1e308 personnel cost, on a server")
+            << HugeClaimAndPersonnel << true << "计算月度执行数"
+            << QStringList{"5101", "月度执行数无法准确计算", "报销 1e+308", "人事 -1e+308", "10 万亿"};
+        QTest::newRow("personnel cost of 1e16, embedded")
+            << PersonnelBeyondCents << false << "计算月度执行数" << QStringList{"人事费用", "金额 1e+16", "10 万亿"};
+        QTest::newRow("personnel cost of 1e16, on a server")
+            << PersonnelBeyondCents << true << "计算月度执行数" << QStringList{"5101", "人事 1e+16", "10 万亿"};
+        QTest::newRow("invoice income of 1e16, on a server")
+            << InvoiceBeyondCents << true << "计算月度执行数" << QStringList{"4101", "收入合计 1e+16", "10 万亿"};
+        QTest::newRow("date stored as 20260315, embedded")
+            << DateWithoutDashes << false << "计算月度执行数"
+            << QStringList{"报销单 BX-0315", "财务支付确认日期", "“20260315”", "yyyy-mm-dd"};
+        QTest::newRow("amount stored as '1,234.50', embedded")
+            << AmountWithSeparator << false << "计算月度执行数" << QStringList{"人事费用", "“1,234.50”", "不是数值"};
+    }
+    void refusedWithTheRecordNamed()
+    {
+        QFETCH(Change, what);
+        QFETCH(bool, server);
+        QFETCH(QString, step);
+        QFETCH(QStringList, mentions);
+        ReportFixture f;
+        change(f, buildSmallCompany(f), what);
+        auto conn = f.db.open();
+        CountingDatabase typed(*conn);
+        Database &db = server ? static_cast<Database &>(typed) : *conn;
+        QStringList texts;
+        for (const StatementPath path : {StatementPath::SetBased, StatementPath::Literal}) {
+            GridModel grid;
+            RecordingMessenger messages;
+            const RunResult result = runReportForDepartment(db, Dept, QStringLiteral("2026"), QStringLiteral("03"),
+                                                            grid, messages, RunOptions{path, nullptr});
+            QCOMPARE(int(result.outcome), int(RunOutcome::Failed));
+            QCOMPARE(messages.texts().size(), 1);
+            const QString text = messages.texts().first();
+            QVERIFY2(text.startsWith(QStringLiteral("报表统计未完成：") + step), qPrintable(text));
+            for (const QString &m : mentions)
+                QVERIFY2(text.contains(m), qPrintable(m + QStringLiteral(" not in: ") + text));
+            QVERIFY(grid.Visible());
+            QVERIFY(grid.Redraw());
+            texts << text;
+        }
+        // The set-based read and the statements as written refuse alike.
+        QCOMPARE(texts.at(0), texts.at(1));
+    }
+
+    // The checks leave good data alone: a code differing only in trailing
+    // blanks or the case of letters is the same account to the database.
+    void codesTheDatabaseTreatsAsEqualPass()
+    {
+        ReportFixture f;
+        buildSmallCompany(f);
+        f.db.exec(QStringLiteral("update 预算详细 set 科目代码 = '5101  ' where 科目代码 = '5101'"));
+        f.db.exec(QStringLiteral("update 预算体系明细表 set 明细科目代号 = '8001a' where 明细科目代号 = '8001'"));
+        f.db.exec(QStringLiteral("update 预算详细 set 科目代码 = '8001A' where 科目代码 = '8001'"));
+        auto conn = f.db.open();
+        GridModel grid;
+        RecordingMessenger messages;
+        const RunResult result = runReportForDepartment(*conn, Dept, QStringLiteral("2026"), QStringLiteral("03"),
+                                                        grid, messages, RunOptions{StatementPath::Literal, nullptr});
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(int(result.outcome), int(RunOutcome::Completed));
+        QCOMPARE(grid.TextMatrix(1, 6), QStringLiteral("200.00"));
+    }
+};
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -410,6 +595,10 @@ int main(int argc, char **argv)
     }
     {
         ReportRunDataFaultTest t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        ReportRunStoredDataTest t;
         status |= QTest::qExec(&t, argc, argv);
     }
     return status;

@@ -81,8 +81,9 @@ QStringList months()
 // collection nature, the January rule, closed and adjusted rent rows, void
 // and unvouchered invoices) and a few more: codes that differ only in
 // letter case or by a trailing blank, a mapping without charge item, a rent
-// row counted once per invoice item, a mapping row met twice, a budget
-// detail whose account is not in the account system.
+// row counted once per invoice item, a mapping row met twice.  (A budget
+// detail whose account is not in the account system stops the report: see
+// tst_report_run.)
 void buildEveryFilterCase(ReportFixture &f)
 {
     const auto d = &ReportFixture::day;
@@ -96,9 +97,6 @@ void buildEveryFilterCase(ReportFixture &f)
     f.account(sys, Plan, seq++, QStringLiteral("ab"), QStringLiteral("小写"), QStringLiteral("支出预算"));
     f.account(sys, Plan, seq++, QStringLiteral("AB"), QStringLiteral("大写"), QStringLiteral("代收代付"));
     f.account(sys, Plan, seq++, QStringLiteral("4199"), QStringLiteral("公式收入"), income, QStringLiteral("R8E+1"));
-    // An account of the system whose budget detail names another code.
-    f.systemAccount(sys, seq, QStringLiteral("X1"), QStringLiteral("不在体系"));
-    f.budgetDetail(Plan, seq++, QStringLiteral("ZZ"), QStringLiteral("支出预算"), QVariant(), 5);
 
     auto inv = ReportFixture::makeInvoice(QStringLiteral("C1"), Dept, d(2026, 3, 9));
     const qint64 id = f.invoice(inv);
@@ -171,7 +169,6 @@ private Q_SLOTS:
         QTest::newRow("a mapping row met twice counts twice") << 20 << "0.00" << "1024.00";
         QTest::newRow("lower-case code: its own line only") << 21 << "-1.00" << "-1.00";
         QTest::newRow("upper-case code, collected on behalf") << 22 << "2.00" << "2.00";
-        QTest::newRow("detail outside the account system: no amount") << 24 << "" << "";
     }
     void figuresOfTheExtraCases()
     {
@@ -187,13 +184,17 @@ private Q_SLOTS:
     }
 
     // Two budget details on one grid row: which one the report shows is the
-    // database's order, so the statements as written decide.
+    // database's order, so the statements as written decide.  The account
+    // system lists the code twice, so every detail still lands on a row of
+    // its own account (otherwise the run stops, see tst_report_run).
     void sharedSequenceUsesTheStatements()
     {
         ReportFixture g;
         const qint64 sys = buildSmallCompany(g);
         g.systemAccount(sys, 8, QStringLiteral("7001"), QStringLiteral("其他"));
-        g.budgetDetail(Plan, 1, QStringLiteral("4101"), QStringLiteral("收入预算"), QVariant(), 0);
+        g.systemAccount(sys, 9, QStringLiteral("7001"), QStringLiteral("其他"));
+        g.budgetDetail(Plan, 8, QStringLiteral("7001"), QStringLiteral("支出预算"), QVariant(), 0);
+        g.budgetDetail(Plan, 8, QStringLiteral("7001"), QStringLiteral("收入预算"), QVariant(), 0);
         auto db = g.db.open();
         compareBothPaths(*db, Dept, QStringLiteral("03"));
         CountingDatabase counting(*db);
