@@ -34,6 +34,8 @@
 
 #include <QLineEdit>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRandomGenerator>
@@ -123,7 +125,9 @@ class WindowInvariantsTest : public QObject {
     QLabel *heading() const { return control<QLabel>(*w, "Label2"); }
     QLabel *title() const { return control<QLabel>(*w, "Label1_0"); }
 
-    void open(QSize size = QSize(1600, 1000))
+    // `area`: the report window goes into that MDI area, as the main window
+    // puts it, instead of standing alone.
+    void open(QSize size = QSize(1600, 1000), QMdiArea *area = nullptr)
     {
         w = std::make_unique<frmOrvanta>(auditor(), *db, messages, nullptr, QDate(2026, 3, 15));
         attachDrillDown(*w);
@@ -138,9 +142,14 @@ class WindowInvariantsTest : public QObject {
             previewed << dialog.printer()->docName();
         });
         printHook->commands().setPrinterChooser([](QPrinter &, QWidget *) { return false; });
-        w->resize(size);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        if (area) {
+            area->addSubWindow(w.get())->showMaximized();
+            QCoreApplication::processEvents();
+        } else {
+            w->resize(size);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        }
         probe().tree()->expandAll();
     }
 
@@ -599,19 +608,44 @@ private Q_SLOTS:
         walk(actions, QStringLiteral("window walk seed %1").arg(seed));
     }
 
-    // The export window stays above the report window: the report window's
-    // window is its transient parent.
+    // The export window stays above the report window: the window the
+    // report window stands in (its own, or the main window around its MDI
+    // child window) is its transient parent, whatever the report window did
+    // before the first export.
+    void exportWindowStaysAboveTheReportWindow_data()
+    {
+        QTest::addColumn<bool>("inMainWindow");
+        QTest::newRow("a window of its own") << false;
+        QTest::newRow("in the main window") << true;
+    }
     void exportWindowStaysAboveTheReportWindow()
     {
-        open();
+        QFETCH(bool, inMainWindow);
+        QWidget main;
+        auto *area = new QMdiArea(&main);
+        main.resize(1600, 1000);
+        area->resize(main.size());
+        if (inMainWindow) {
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+        }
+        open(QSize(1600, 1000), inMainWindow ? area : nullptr);
         probe().clickDepartment(LeafA);
         QTest::mouseClick(probe().exportReportButton(), Qt::LeftButton);
         frmToExcel *exporter = exportHook->exportWindow();
         QVERIFY(exporter && exporter->isVisible());
         QVERIFY(exporter->isWindow());
         QVERIFY(exporter->windowHandle());
-        QCOMPARE(exporter->windowHandle()->transientParent(), w->windowHandle());
+        QVERIFY(w->window()->windowHandle());
+        QCOMPARE(exporter->windowHandle()->transientParent(), w->window()->windowHandle());
         QCOMPARE(exporter->windowModality(), Qt::WindowModal);
+        exporter->close();
+        if (inMainWindow) {
+            // The report window goes with its child window, before the main window.
+            QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+            sub->setWidget(nullptr);
+            w->setParent(nullptr);
+        }
     }
 
     // A login without a department (the built-in super-user) has an empty
