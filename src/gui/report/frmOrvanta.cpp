@@ -937,8 +937,9 @@ void frmOrvanta::layoutWindow()
 // (right, standing on the grid).  Where the three fit in one row they keep
 // their designed places, the title centred between the other two.  Where
 // they do not (a narrow window, a long department name) the title takes a
-// row of its own above, and the heading, beside the tabs, breaks before its
-// period and, if it must, within the name: the period of the figures is
+// row of its own above, and the heading breaks before its period, beside the
+// tabs or, when its name is too long for that, over them (and within the
+// name only if it must): the period of the figures is
 // always read whole, and nothing stands over anything else.  The grid starts
 // under whatever the band needs.
 void frmOrvanta::layoutHeader()
@@ -962,15 +963,22 @@ void frmOrvanta::layoutHeader()
     } else {
         m_reportTitle->move(qMax(0, (m_rightPanel->width() - titleWidth) / 2), px(90));
         const int top = m_reportTitle->geometry().bottom() + 1 + px(45);
-        const int width = qMax(metrics.horizontalAdvance(QStringLiteral("统计年月：0000年00月")) + px(60),
-                               tabsLeft - gap - left);
         QString text = line;
         text.replace(QStringLiteral("　　"), QStringLiteral("\n"));
+        int longest = 0;
+        for (const QString &part : text.split(QLatin1Char('\n')))
+            longest = qMax(longest, metrics.horizontalAdvance(part) + px(60));
+        // Beside the tabs while its longest line fits there; else the whole
+        // width, over the tabs (and a name longer still wraps).
+        const bool besideTabs = left + longest + gap <= tabsLeft;
+        const int width = besideTabs ? tabsLeft - gap - left
+                                     : qMax(longest / 4, m_reportView->geometry().right() + 1 - left);
         m_heading->setWordWrap(true);
         m_heading->setText(text);
         const int height = m_heading->heightForWidth(width);
         m_heading->setGeometry(left, top, width, height);
-        gridTop = qMax(top + height, top + m_viewTabs->height()) + px(30);
+        gridTop = besideTabs ? qMax(top + height, top + m_viewTabs->height()) + px(30)
+                             : top + height + px(30) + m_viewTabs->height();
     }
     if (m_reportView->y() != gridTop)
         m_reportView->move(m_reportView->x(), gridTop);
