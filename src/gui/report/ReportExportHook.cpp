@@ -12,6 +12,7 @@
 #include "core/session/UserMemory.h"
 
 #include <QDir>
+#include <QWindow>
 #include <QFileInfo>
 
 namespace kestrova {
@@ -31,6 +32,11 @@ frmToExcel *ReportExportHook::exportWindow() const
 
 void ReportExportHook::exportReport()
 {
+    // A button that does nothing looks broken: an empty tab says why.
+    if (const QString why = m_window.emptyGridReason(); !why.isEmpty()) {
+        m_messenger.inform(why, QStringLiteral("系统提示"), MessageIcon::Information);
+        return;
+    }
     if (m_window.shownView() >= 0) {
         exportView();
         return;
@@ -79,6 +85,12 @@ void ReportExportHook::exportGrid(GridModel &grid, const QString &tableName, con
         m_export = new frmToExcel(m_messenger, m_mainClientArea, &m_window);
         m_export->setAttribute(Qt::WA_DeleteOnClose);
         m_export->setWindowModality(Qt::WindowModal);
+        // Its window stays above the report window's: a click on the report
+        // window (which the modality refuses) must not bury it behind the
+        // main window, where the program would look frozen.
+        m_export->winId();
+        if (QWindow *own = m_export->windowHandle())
+            own->setTransientParent(m_window.window()->windowHandle());
         connect(m_export, &frmToExcel::exported, this, [this](const QString &path) {
             const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
             m_window.showNotice(QStringLiteral("已导出到 %1").arg(shown));

@@ -20,8 +20,10 @@ class Messenger;
 // the report window; once the user closes it the next export makes a new one.
 //
 // It works on a copy of the grid as it was when the button was pressed, under
-// the title and period of those figures, and is modal to the report window:
-// what it writes is what the user saw, whatever happens to the report after.
+// the title and period of those figures, and is modal to the report window
+// (whose window is its transient parent, so that it stays above it): what it
+// writes is what the user saw, whatever happens to the report after.  An
+// empty report or view opens nothing; the Messenger says why.
 // It starts in the folder of the last export, with the columns left out then,
 // and the report window's status bar says where the file went.
 class ReportExportHook : public QObject {

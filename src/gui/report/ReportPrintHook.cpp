@@ -6,11 +6,12 @@
 #include "core/views/ViewKind.h"
 #include "gui/report/frmOrvanta.h"
 #include "core/rollup/RollupRun.h"
+#include "core/common/Messenger.h"
 
 namespace kestrova {
 
 ReportPrintHook::ReportPrintHook(frmOrvanta &window, Messenger &messenger)
-    : QObject(&window), m_window(window), m_commands(messenger, &window), m_today([] { return QDate::currentDate(); })
+    : QObject(&window), m_window(window), m_messenger(messenger), m_commands(messenger, &window), m_today([] { return QDate::currentDate(); })
 {
     const struct { void (frmOrvanta::*signal)(); Grid grid; Command command; } buttons[] = {
         {&frmOrvanta::printReportClicked, Grid::Report, Command::Print},
@@ -62,8 +63,13 @@ QString ReportPrintHook::pdfName(Grid grid) const
 void ReportPrintHook::run(Grid grid, Command command)
 {
     ExportTable table;
-    if (!tableFor(grid, table))
+    if (!tableFor(grid, table)) {
+        // A button that does nothing looks broken: the report's commands say
+        // why its tab is empty.
+        if (grid == Grid::Report)
+            m_messenger.inform(m_window.emptyGridReason(), QStringLiteral("系统提示"), MessageIcon::Information);
         return;
+    }
     switch (command) {
     case Command::Print: m_commands.print(table); break;
     case Command::Preview: m_commands.preview(table); break;

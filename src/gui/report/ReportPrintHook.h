@@ -18,7 +18,8 @@ class Messenger;
 // for the detail listing.  The printout is the table the export would write
 // with every captioned column: the title and period line the export window
 // proposes (a listing's title names its account, listing and months), the
-// rows the window shows now.  An empty grid (header only) prints nothing.
+// rows the window shows now.  An empty grid (header only) prints nothing; the
+// report's commands then say why (frmOrvanta::emptyGridReason).
 class ReportPrintHook : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ public:
 
 private:
     frmOrvanta &m_window;
+    Messenger &m_messenger;
     TablePrintCommands m_commands;
     std::function<QDate()> m_today;
 };

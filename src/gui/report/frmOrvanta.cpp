@@ -84,16 +84,14 @@ public:
     void departmentCleared() override
     {
         m_w.m_shown = ShownReport{};
-        m_w.m_heading->setText(QString());
-        m_w.placeReportTitle();
+        m_w.setHeading(QString());
     }
     void departmentChosen(const ReportTarget &target) override
     {
         if (QTreeWidgetItem *item = m_w.nodeItem(m_nodeIndex))
             item->setBackground(0, QColor(0, 192, 192));
         m_w.m_shown = ShownReport{target.deptCode, target.deptName, m_period, QString(), ReportRunState::Running};
-        m_w.m_heading->setText(m_w.m_shown.heading());
-        m_w.placeReportTitle();
+        m_w.setHeading(m_w.m_shown.heading());
         m_w.m_lastRunNode = m_nodeIndex;
     }
 
@@ -132,9 +130,8 @@ frmOrvanta::frmOrvanta(const UserContext &user, Database &db, Messenger &messeng
     报表表格初始化(*m_reportGrid);
     明细表格初始化(*m_detailGrid);
     统计年月初始化(today);
-    m_heading->setText(QString());
     部门树加载();
-    layoutWindow();
+    setHeading(QString());
     connect(m_yearChoice, &QComboBox::currentTextChanged, this, &frmOrvanta::updatePeriodNotice);
     connect(m_monthChoice, &QComboBox::currentTextChanged, this, &frmOrvanta::updatePeriodNotice);
 }
@@ -393,6 +390,7 @@ void frmOrvanta::部门树加载()
 {
     m_departmentTree->clear();
     m_nodeItems.clear();
+    m_treeFailed = false;
     try {
         const QVector<DeptEntry> list = readDepartmentList(m_db, m_user.HasSpecialAudit, m_user.DeptCode);
         m_nodes = kestrova::部门树加载(list, m_user.HasSpecialAudit);
@@ -401,6 +399,7 @@ void frmOrvanta::部门树加载()
     } catch (const DbError &e) {
         m_nodes.clear();
         m_outsideTree.clear();
+        m_treeFailed = true;
         m_messenger.inform(QStringLiteral("部门列表读取失败：\r\n") + e.description(), QString(),
                            MessageIcon::Information);
     }
@@ -414,6 +413,16 @@ void frmOrvanta::部门树加载()
     }
     if (m_nodeItems.size() > 1)
         m_nodeItems.first()->setExpanded(true);
+    // A login without a department of its own and without the permission
+    // to see every department has an empty tree; the status bar says why at once.
+    if (m_nodes.isEmpty() && !m_treeFailed)
+        showNotice(QStringLiteral("部门列表是空的：当前登录没有所属部门"));
+}
+
+QString frmOrvanta::noDepartmentHint()
+{
+    return QStringLiteral("部门列表是空的：当前登录没有所属部门，也没有查看其他部门的权限，没有可以统计的部门。\r\n"
+                          "请用有所属部门的工号登录。");
 }
 
 QTreeWidgetItem *frmOrvanta::nodeItem(int index) const
@@ -433,7 +442,13 @@ QString frmOrvanta::reportMonth() const
 
 QString frmOrvanta::headingText() const
 {
-    return m_heading->text();
+    return m_headingLine;
+}
+
+void frmOrvanta::setHeading(const QString &text)
+{
+    m_headingLine = text;
+    layoutWindow();
 }
 
 QString frmOrvanta::statusText(int panel) const
@@ -476,6 +491,10 @@ void frmOrvanta::runStatisticsForNode(int index)
     withdrawDetailButton();
     closeDetailPanel();
     m_detailGrid->setRows(1);
+    // Nor does a view of it: every tab is computed again for the new
+    // figures, or stays empty and says why.
+    m_viewPanel->clear();
+    m_runMessage.clear();
     if (m_nodes.at(index - 1).hasChildren)
         runRollupForNode(index);
     else
@@ -500,6 +519,7 @@ void frmOrvanta::runLeafReport(int index)
         m_shown.plan = result.planNumber;
         m_shown.state = runStateOf(result.outcome);
     }
+    m_runMessage = result.message;
     // The grid started from its header: no roll-up stands behind it now.
     m_rollup.reset();
     showRollupGaps(QString());
@@ -571,10 +591,49 @@ bool frmOrvanta::shownViewSheet(ViewSheet &sheet, QDate today) const
     return true;
 }
 
+namespace {
+
+QString rollupViewNote(int view)
+{
+    return QStringLiteral("%1只对没有下级部门的部门提供；汇总请看月度报表").arg(viewTitle(TabViews[view]));
+}
+
+const QString EmptyGridPrefix = QStringLiteral("表中没有数字：");
+
+} // namespace
+
+QString frmOrvanta::emptyGridReason() const
+{
+    const int view = shownView();
+    if (view >= 0) {
+        if (m_viewPanel->result().outcome == RunOutcome::Completed && m_viewPanel->grid().Rows() > 1)
+            return {};
+        if (m_shown.isRollup())
+            return EmptyGridPrefix + rollupViewNote(view);
+        if (m_shown.state == ReportRunState::Completed) {
+            const QString message = m_viewPanel->result().message;
+            return EmptyGridPrefix
+                + (message.isEmpty() ? QStringLiteral("%1没有算出").arg(viewTitle(TabViews[view])) : message);
+        }
+    } else if (m_reportGrid->Rows() > 1) {
+        return {};
+    }
+    if (!m_shown.hasDepartment())
+        return EmptyGridPrefix
+            + (m_nodes.isEmpty() && !m_treeFailed ? noDepartmentHint()
+                                                   : QStringLiteral("还没有统计报表，请在部门列表中点选部门。"));
+    if (!m_runMessage.isEmpty())
+        return EmptyGridPrefix + m_runMessage;
+    return EmptyGridPrefix + QStringLiteral("%1没有统计出数字").arg(m_shown.title());
+}
+
 void frmOrvanta::refreshView()
 {
     const int view = shownView();
     if (view < 0) {
+        // A view is computed whenever its tab is chosen: none is kept behind
+        // the report to be taken for the figures of another.
+        m_viewPanel->clear();
         m_viewPanel->hide();
         m_reportView->show();
         return;
@@ -584,7 +643,7 @@ void frmOrvanta::refreshView()
     // stays empty and the status bar says why.
     if (m_shown.isRollup()) {
         m_viewPanel->clear();
-        showNotice(QStringLiteral("%1只对没有下级部门的部门提供；汇总请看月度报表").arg(viewTitle(TabViews[view])));
+        showNotice(rollupViewNote(view));
     } else if (m_shown.state == ReportRunState::Completed) {
         WaitCursor wait(this);
         m_viewPanel->showView(TabViews[view], ReportTarget{m_shown.deptCode, m_shown.deptName, false}, m_shown.period,
@@ -623,11 +682,11 @@ void frmOrvanta::runRollupForNode(int index)
     const bool summed = result->outcome == RollupOutcome::Completed;
     m_shown.rollupDepartments = result->summary.summed;
     m_shown.state = summed ? ReportRunState::Completed : ReportRunState::Stopped;
-    m_heading->setText(m_shown.heading());
-    placeReportTitle();
+    setHeading(m_shown.heading());
     showRollupGaps(rollupNoteLines(result->summary).join(QLatin1Char('\n')));
     const QString message = result->message;
     const QString warnings = rollupWarningsLine(result->summary.warnings);
+    m_runMessage = message;
     m_rollup = std::move(result);
     // A roll-up stopped by a failure of the run shows no sums at all, and says so.
     observer.statusText(!summed ? (m_rollup->outcome == RollupOutcome::Failed ? statisticsFailedText() : QString())
@@ -636,6 +695,8 @@ void frmOrvanta::runRollupForNode(int index)
     if (m_memory)
         m_memory->rememberReport(period.year, period.month, node.code);
     updatePeriodNotice();
+    // The tab shown follows the roll-up as it follows a department's report.
+    refreshView();
     if (!summed)
         m_messenger.inform(message, QString(), MessageIcon::None);
 }
@@ -662,7 +723,10 @@ void frmOrvanta::reportStatistics()
         return;
     }
     if (!m_shown.hasDepartment()) {
-        m_messenger.inform(QStringLiteral("请选择报表统计部门！"), QStringLiteral("系统提示"), MessageIcon::Information);
+        // With nothing to choose from, asking for a choice would only puzzle.
+        const bool nothingToChoose = m_nodes.isEmpty() && !m_treeFailed;
+        m_messenger.inform(nothingToChoose ? noDepartmentHint() : QStringLiteral("请选择报表统计部门！"),
+                           QStringLiteral("系统提示"), MessageIcon::Information);
         return;
     }
     runStatisticsForNode(m_lastRunNode);
@@ -857,9 +921,9 @@ void frmOrvanta::layoutWindow()
         m_rightPanel->resize(m_rightPanel->width(), h);
     if (const int w = width() - m_leftPanel->width(); w >= 0)
         m_rightPanel->resize(w, m_rightPanel->height());
-    placeReportTitle();
     if (const int w = m_rightPanel->width() - m_reportView->x() - px(60); w >= 0)
         m_reportView->resize(w, m_reportView->height());
+    layoutHeader();
     // A roll-up's line of departments left out takes the foot of the panel.
     const int gapsHeight = m_rollupGaps->isVisibleTo(m_rightPanel)
         ? m_rollupGaps->heightForWidth(m_reportView->width()) + px(60)
@@ -868,9 +932,7 @@ void frmOrvanta::layoutWindow()
         m_reportView->resize(m_reportView->width(), h);
     m_rollupGaps->setGeometry(m_reportView->x(), m_reportView->y() + m_reportView->height() + px(30),
                               m_reportView->width(), qMax(0, gapsHeight - px(60)));
-    // The tabs stand right above the grid's right end; a view covers the grid.
-    m_viewTabs->move(qMax(0, m_reportView->geometry().right() - m_viewTabs->width()),
-                     qMax(0, m_reportView->y() - m_viewTabs->height()));
+    // A view covers the grid.
     m_viewPanel->setGeometry(m_reportView->geometry());
     layoutLeftPanel();
     // The detail panel follows the window, so that its close icon and its
@@ -879,15 +941,57 @@ void frmOrvanta::layoutWindow()
         placeDetailPanel();
 }
 
-// The title stays centred over the grid, but never over the heading: on a
-// narrow screen the heading, now longer by its period, would run under it.
-void frmOrvanta::placeReportTitle()
+// The band over the grid holds the heading (left), the title and the tabs
+// (right, standing on the grid).  Where the three fit in one row they keep
+// their designed places, the title centred between the other two.  Where
+// they do not (a narrow window, a long department name) the title takes a
+// row of its own above, and the heading breaks before its period, beside the
+// tabs or, when its name is too long for that, over them (and within the
+// name only if it must): the period of the figures is
+// always read whole, and nothing stands over anything else.  The grid starts
+// under whatever the band needs.
+void frmOrvanta::layoutHeader()
 {
-    const int centred = (m_rightPanel->width() - m_reportTitle->width()) / 2;
-    const int headingEnd = m_heading->text().isEmpty()
-        ? 0
-        : m_heading->x() + m_heading->fontMetrics().horizontalAdvance(m_heading->text()) + px(300);
-    m_reportTitle->move(qMax(centred, headingEnd), m_reportTitle->y());
+    const QString &line = m_headingLine;
+    const QFontMetrics metrics = m_heading->fontMetrics();
+    const int left = px(360);
+    const int gap = px(300);
+    const int tabsLeft = qMax(0, m_reportView->geometry().right() + 1 - m_viewTabs->width());
+    const int titleWidth = m_reportTitle->width();
+    // A pixel or two to spare: a label exactly as wide as its text may wrap it.
+    const int lineWidth = line.isEmpty() ? 0 : metrics.horizontalAdvance(line) + px(60);
+    const int lineEnd = line.isEmpty() ? 0 : left + lineWidth + gap;
+    int gridTop = px(600);
+    if (lineEnd + titleWidth + gap <= tabsLeft) {
+        m_heading->setWordWrap(false);
+        m_heading->setText(line);
+        m_heading->setGeometry(left, px(210), qMax(1, lineWidth), px(300) + px(60));
+        const int centred = (m_rightPanel->width() - titleWidth) / 2;
+        m_reportTitle->move(qBound(lineEnd, centred, tabsLeft - gap - titleWidth), px(90));
+    } else {
+        m_reportTitle->move(qMax(0, (m_rightPanel->width() - titleWidth) / 2), px(90));
+        const int top = m_reportTitle->geometry().bottom() + 1 + px(45);
+        QString text = line;
+        text.replace(QStringLiteral("　　"), QStringLiteral("\n"));
+        int longest = 0;
+        for (const QString &part : text.split(QLatin1Char('\n')))
+            longest = qMax(longest, metrics.horizontalAdvance(part) + px(60));
+        // Beside the tabs while its longest line fits there; else the whole
+        // width, over the tabs (and a name longer still wraps).
+        const bool besideTabs = left + longest + gap <= tabsLeft;
+        const int width = besideTabs ? tabsLeft - gap - left
+                                     : qMax(longest / 4, m_reportView->geometry().right() + 1 - left);
+        m_heading->setWordWrap(true);
+        m_heading->setText(text);
+        const int height = m_heading->heightForWidth(width);
+        m_heading->setGeometry(left, top, width, height);
+        gridTop = besideTabs ? qMax(top + height, top + m_viewTabs->height()) + px(30)
+                             : top + height + px(30) + m_viewTabs->height();
+    }
+    if (m_reportView->y() != gridTop)
+        m_reportView->move(m_reportView->x(), gridTop);
+    // The tabs stand right above the grid's right end.
+    m_viewTabs->move(tabsLeft, qMax(0, gridTop - m_viewTabs->height()));
 }
 
 void frmOrvanta::layoutLeftPanel()

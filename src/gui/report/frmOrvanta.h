@@ -120,6 +120,13 @@ public:
     bool shownViewSheet(ViewSheet &sheet, QDate today) const;
     // Its title ("执行进度", ...); empty while the report is shown.
     QString shownViewTitle() const;
+    // Why the tab shown holds no figures to export or print ("表中没有数字：
+    // " and the reason: no department run yet, the run's message, a view of
+    // a roll-up); empty while it holds some.
+    QString emptyGridReason() const;
+    // Said to a login whose department tree is empty (no department of its
+    // own, no permission to see others) when it asks for a report.
+    static QString noDepartmentHint();
     // Another command beside 报表统计, 导出Excel and 退出 (printing, ...):
     // a button under them in the conditions panel, three to a row, found by
     // `designName` like the others; the panel grows and the tree gives up
@@ -161,7 +168,8 @@ private:
     void showRollupGaps(const QString &line);
     void layoutWindow();
     void layoutLeftPanel();
-    void placeReportTitle();
+    void layoutHeader();
+    void setHeading(const QString &text);
     void layoutDetailPanel();
     void placeDetailPanel();
     void runLeafReport(int index);
@@ -203,6 +211,7 @@ private:
     QWidget *m_rightPanel = nullptr;
     QLabel *m_reportTitle = nullptr;
     QLabel *m_heading = nullptr;
+    QString m_headingLine; // the heading in one line, as headingText() gives it
     GridView *m_reportView = nullptr;
     // Under a roll-up's grid: the departments it leaves out and why.
     QLabel *m_rollupGaps = nullptr;
@@ -237,6 +246,8 @@ private:
     std::unique_ptr<RollupResult> m_rollup;
     std::shared_ptr<UserMemory> m_memory;
     bool m_periodNoticeShown = false;
+    bool m_treeFailed = false; // the department list could not be read
+    QString m_runMessage;      // what the last run said through the Messenger
 
     // Dragging the detail panel: where the button went down, in twips of the panel.
     struct PanelDrag {

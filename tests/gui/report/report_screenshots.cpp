@@ -8,7 +8,7 @@
 // current year, expands a formula row, opens the listing behind a 代收代付
 // amount, exports the report grid (to the given file, if any), shows the
 // roll-up of the region 0107 and the departments behind one of its figures,
-// and shows the About box.  Every message the road would have shown is printed on stderr.
+// the company's roll-up on a small screen, and shows the About box.  Every message the road would have shown is printed on stderr.
 
 #include "gui/about/frmAbout.h"
 #include "FramedGrab.h"
@@ -263,6 +263,17 @@ int main(int argc, char *argv[])
         return fail(problem + QStringLiteral(" over the roll-up"));
     ok = save(framed(*main), out, QStringLiteral("rollup-departments.png")) && ok;
     QTest::mouseClick(probe.detailCloseIcon(), Qt::LeftButton);
+    settle();
+
+    // The company's roll-up on a 1024 x 768 screen: its long heading keeps
+    // the period, under the department, and the title stands clear of the tabs.
+    main->resize(1024, 740);
+    probe.clickDepartment(QStringLiteral("01"));
+    settle();
+    view->verticalScrollBar()->setValue(0);
+    settle();
+    ok = save(framed(*main), out, QStringLiteral("rollup-company-1024.png")) && ok;
+    main->resize(1600, 1000);
     settle();
 
     // Last stop of the road: the About box opens over the report.

@@ -57,7 +57,9 @@ private Q_SLOTS:
         probe.exportReportButton()->click();
         probe.exportDetailButton()->click();
         QVERIFY(!hook->exportWindow());
-        QVERIFY(messenger.entries.isEmpty());
+        // The report's button says why there is nothing to export; the
+        // listing's, out of reach with its panel closed, stays silent.
+        QCOMPARE(messenger.texts(), QStringList{QStringLiteral("表中没有数字：还没有统计报表，请在部门列表中点选部门。")});
     }
 
     void buttonsConfigureTheSharedWindow()

@@ -95,7 +95,10 @@ private Q_SLOTS:
                                     p.printDetailButton(), p.previewDetailButton(), p.pdfDetailButton()})
             button->click();
         QCOMPARE(m_dialogs, 0);
-        QVERIFY(m_messenger.entries.isEmpty());
+        // The report's three commands say why; the listing's stay silent.
+        const QString why = QStringLiteral("表中没有数字：还没有统计报表，请在部门列表中点选部门。");
+        QCOMPARE(m_messenger.texts(), (QStringList{why, why, why}));
+        m_messenger.entries.clear();
     }
 
     void reportPdfHoldsWhatTheWindowShows()
