@@ -33,7 +33,8 @@ const QLatin1String ForbiddenWords[] = {
     // no ";" between two statements, so "select 1 raiserror(…) with log" is a
     // query and then an entry in the error log, which no rollback takes back.
     // None of them is part of a query; the few that are not reserved
-    // (THROW, SEND, RECEIVE) have to be written [throw] as names.
+    // (THROW, SEND, RECEIVE, ENABLE, DISABLE, CONVERSATION) have to be
+    // written [throw] as names.
     QLatin1String("RAISERROR"), QLatin1String("WRITETEXT"),     QLatin1String("UPDATETEXT"),
     QLatin1String("READTEXT"), QLatin1String("PRINT"),          QLatin1String("IF"),
     QLatin1String("WHILE"),    QLatin1String("BREAK"),          QLatin1String("CONTINUE"),
