@@ -8,6 +8,7 @@
 #include "core/database/SqliteDatabase.h"
 #include "core/database/StatementLog.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -221,6 +222,8 @@ std::unique_ptr<Database> openSqlServer(const QString &oleDb, const QList<Connec
             throw DbError(browser.problem);
         port = browser.tcpPort;
     }
+    QElapsedTimer connecting;
+    connecting.start();
     try {
         return std::make_unique<OdbcDatabase>(odbcConnectionStringFromOleDb(oleDb, freeTdsDriverSpec(), port),
                                               timeouts);
@@ -232,7 +235,10 @@ std::unique_ptr<Database> openSqlServer(const QString &oleDb, const QList<Connec
         if (serverSpoke || !e.description().contains(QLatin1String("[08001]"))
             || e.description().contains(QLatin1String("[HYT")))
             throw;
-        if (!serverDemandsEncryption(host, port.isEmpty() ? 1433 : port.toInt(), qMin(probeMs, 5000)))
+        // Asked within what is left of the login time-out: a server that
+        // answers PRELOGIN at all answers it at once.
+        const int leftMs = int(qBound(qint64(500), qint64(probeMs) - connecting.elapsed(), qint64(5000)));
+        if (!serverDemandsEncryption(host, port.isEmpty() ? 1433 : port.toInt(), leftMs))
             throw;
         throw DbError(QStringLiteral("服务器要求加密连接（TLS/encryption），而加密连接没有建立起来。"
                                      "请确认服务器的证书和 TLS 版本能被 FreeTDS 接受，"
