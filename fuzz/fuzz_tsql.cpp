@@ -2,8 +2,10 @@
 // of typed statements, on any text: long, deeply nested, unterminated.
 // Beyond "no crash, no hang, no sanitizer report" it checks that the
 // tokenizer keeps every character, that the rewriter leaves a statement
-// without anything to translate as it is, and that rewriting never turns an
-// accepted read into something the check refuses.
+// without anything to translate as it is, that rewriting never turns an
+// accepted read into something the check refuses, and that nothing can be
+// appended to an accepted read: SQL Server would run a second statement
+// after it without any ";".
 
 #include "core/database/Database.h"
 #include "core/database/ReadStatement.h"
@@ -48,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         broken("the tail belongs to no token", sql);
 
     const QString problem = readStatementProblem(sql);
+    if (problem.isEmpty()) {
+        static const QString tails[] = {QStringLiteral("\nraiserror('x',16,1) with log"),
+                                        QStringLiteral("\nexec sp_who")};
+        for (const QString &tail : tails) {
+            if (readStatementProblem(sql + tail).isEmpty())
+                broken("a second statement after an accepted read was accepted", sql + tail);
+        }
+    }
     QString rewritten;
     try {
         rewritten = rewriteTsqlForSqlite(sql);

@@ -22,10 +22,13 @@ QString shownValue(const QString &value)
     return value.isEmpty() ? CliText::tr("(empty)") : value;
 }
 
+// A value that is no number of seconds is shown as written; a note below
+// names it and the wait used instead.
 QString shownTimeout(const QString &value, int fallback)
 {
-    return value.trimmed().isEmpty() ? CliText::tr("(not set: %1 s)").arg(fallback)
-                                     : CliText::tr("%1 s").arg(value.trimmed());
+    if (value.trimmed().isEmpty())
+        return CliText::tr("(not set: %1 s)").arg(fallback);
+    return usableTimeoutSeconds(value) ? CliText::tr("%1 s").arg(value.trimmed()) : value;
 }
 
 // Prints the settings; false when there is no settings file at all.
@@ -124,6 +127,15 @@ int runCheckCommand(CliContext &context)
         }
         for (const QString &notice : settings.notices)
             out << CliText::tr("note: %1").arg(notice) << "\n";
+        if (!settings.unusable.isEmpty()) {
+            // Logging in with these values could only fail, and for a reason that misleads.
+            out << "\n"
+                << settings.unusable << "\n\n"
+                << CliText::tr("Correct the settings (or the --db connection string) as said above, then run "
+                               "kestrova-report check again.")
+                << "\n";
+            return ExitRunFailed;
+        }
         out << CliText::tr("connection string: %1")
                    .arg(maskedConnectionString(Connector::connectionStringFromSettings(settings)))
             << "\n";

@@ -18,6 +18,8 @@ std::unique_ptr<Database> openCliDatabase(const CliContext &context)
         if (!settings.settingsFileFound)
             throw DbError(missingSettingsFileText(settings.settingsFile)
                           + QLatin1Char('\n') + CliText::tr("(kestrova-report runs on the demo company with --db demo.)"));
+        if (!settings.unusable.isEmpty())
+            throw DbError(settings.unusable);
         try {
             return openDatabase(Connector::connectionStringFromSettings(settings));
         } catch (const DbError &e) {

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void initTestCase();
     void check_data();
     void check();
+    void settingsAsWritten_data();
+    void settingsAsWritten();
 
 private:
     // A configuration directory whose settings file holds `content` ("" for none).
@@ -113,6 +115,72 @@ void CheckCommandTest::check()
         QVERIFY2(!run.out.contains(password), "the password is shown");
     if (code != 0)
         QVERIFY2(run.out.contains(u"请"_qs), qPrintable(run.out)); // a sentence on what to do
+}
+
+// What a settings file written by hand gets wrong, each with its own
+// message, and never the advice a failed login would give.
+void CheckCommandTest::settingsAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("file"); // %1: the server's address
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("notSaid");
+
+    const QByteArray head = "[DBConfig]\nSvr=%1\nUID=kestrova\nPWD=Kestrova-2011\nDBname=KestrovaDemo\n";
+    const QStringList unusable{u"不是可用的秒数"_qs, u"程序改用 15 秒"_qs};
+    for (const char *value : {"abc", "-5", "5 s", "99999999999"}) {
+        QTest::addRow("LoginTimeout=%s", value)
+            << head + "LoginTimeout=" + value + "\n" << 0
+            << QStringList{u"LoginTimeout=%1"_qs.arg(QLatin1String(value))} + unusable + QStringList{u"检查通过"_qs}
+            << QStringList{u"LoginTimeout=%1 秒"_qs.arg(QLatin1String(value))};
+    }
+    QTest::newRow("QueryTimeout not a number")
+        << head + "QueryTimeout=five\n" << 0
+        << QStringList{u"QueryTimeout=five"_qs, u"不是可用的秒数"_qs, u"程序改用 300 秒"_qs}
+        << QStringList{u"five 秒"_qs};
+    QTest::newRow("usable time-outs") << head + "LoginTimeout= 7 \nQueryTimeout=0\n" << 0
+                                      << QStringList{u"LoginTimeout=7 秒"_qs, u"QueryTimeout=0 秒"_qs}
+                                      << QStringList{u"不是可用的秒数"_qs};
+    // Notepad's "ANSI" on a Chinese Windows: the password 口令 in GBK.
+    QTest::newRow("saved in GBK")
+        << QByteArray("[DBConfig]\nSvr=%1\nUID=kestrova\nPWD=\xbf\xda\xc1\xee\nDBname=KestrovaDemo\n") << 1
+        << QStringList{u"save the file as UTF-8"_qs, u"不是 UTF-8 编码"_qs}
+        << QStringList{u"用户名或密码不对"_qs, u"18456"_qs};
+    QTest::newRow("GBK in a comment only")
+        << QByteArray("; \xb2\xc6\xce\xf1\n[DBConfig]\nSvr=%1\nUID=kestrova\nPWD=Kestrova-2011\nDBname=KestrovaDemo\n")
+        << 1 << QStringList{u"save the file as UTF-8"_qs} << QStringList{u"用户名或密码不对"_qs};
+    QTest::newRow("section in another case")
+        << QByteArray("[DbConfig]\nSvr=%1\nUID=kestrova\nPWD=Kestrova-2011\nDBname=KestrovaDemo\n") << 1
+        << QStringList{u"[DbConfig]"_qs, u"大小写必须一致"_qs, u"改成 [DBConfig]"_qs}
+        << QStringList{u"Data Source"_qs, u"连接：失败"_qs, u"DBname 是空的"_qs};
+    QTest::newRow("empty DBname") << QByteArray("[DBConfig]\nSvr=%1\nUID=kestrova\nPWD=Kestrova-2011\nDBname=\n")
+                                  << 0 << QStringList{u"DBname 是空的"_qs, u"DBname=CompanyDB"_qs}
+                                  << QStringList{};
+}
+
+void CheckCommandTest::settingsAsWritten()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, code);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, notSaid);
+
+    static int runs = 0;
+    const QString dir = m_dir.filePath(QStringLiteral("written%1").arg(++runs));
+    QVERIFY(QDir().mkpath(dir + u"/Kestrova2011"_qs));
+    QFile conf(dir + u"/Kestrova2011/Kestrova2011.conf"_qs);
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(file.replace("%1", m_server.address().toUtf8()));
+    conf.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_qs, dir);
+    const ToolRun run = testing::runReportTool({u"check"_qs}, env);
+    const QString all = run.out + run.err;
+    QCOMPARE(run.code, code);
+    for (const QString &part : std::as_const(said))
+        QVERIFY2(all.contains(part), qPrintable(all));
+    for (const QString &part : std::as_const(notSaid))
+        QVERIFY2(!all.contains(part), qPrintable(all));
 }
 
 QTEST_GUILESS_MAIN(CheckCommandTest)

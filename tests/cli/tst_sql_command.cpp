@@ -1,6 +1,7 @@
 #include "SqliteFixture.h"
 
 #include "ReportTool.h"
+#include "TdsServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void withoutDbTheSettingsAreUsed();
     void onlyOneReadStatementOnEveryPath_data();
     void onlyOneReadStatementOnEveryPath();
+    void tsqlBatchesNeverReachTheServer_data();
+    void tsqlBatchesNeverReachTheServer();
     void demoDatabase();
 
 private:
@@ -148,6 +151,35 @@ void SqlCommandTest::onlyOneReadStatementOnEveryPath()
                           u"select count(*) as n, 'delete; into' as [drop] from 票据 -- update\n;"_qs});
     QCOMPARE(read.err, QString());
     QCOMPARE(read.out, u"n\tdrop\n2\tdelete; into\n"_qs);
+}
+
+// SQL Server runs statements that follow each other without a ";", and a
+// rollback does not take back an error-log entry or a sequence's number:
+// these are refused before the tool even logs in.
+void SqlCommandTest::tsqlBatchesNeverReachTheServer_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("raiserror with log") << u"select 1 raiserror('x',16,1) with log"_qs << u"raiserror"_qs;
+    QTest::newRow("writetext") << u"select 1 writetext x.y @p 'z'"_qs << u"writetext"_qs;
+    QTest::newRow("exec") << u"select 1 exec sp_who"_qs << u"exec"_qs;
+    QTest::newRow("waitfor") << u"select 1 waitfor delay '00:00:01'"_qs << u"waitfor"_qs;
+    QTest::newRow("next value for") << u"select next value for dbo.s"_qs << u"next value for"_qs;
+    QTest::newRow("second select") << u"select 1 select 2"_qs << u"另一条语句"_qs;
+    QTest::newRow("number running into raiserror") << u"select 1raiserror('x',16,1)"_qs << u"raiserror"_qs;
+}
+
+void SqlCommandTest::tsqlBatchesNeverReachTheServer()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, says);
+    kestrova::testing::TdsServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    const Run r = run({u"--db"_qs, server.oleDbConnectionString(), u"sql"_qs, statement});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.contains(says, Qt::CaseInsensitive), qPrintable(r.err));
+    QCOMPARE(server.logLines(), QStringList());
 }
 
 void SqlCommandTest::withoutDbTheSettingsAreUsed_data()

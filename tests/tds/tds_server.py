@@ -10,11 +10,12 @@ from (computed columns get the type their values need).
     tds_server.py --db FILE --schema SCRIPT --backend PATH [options]
 
 prints "listening <port>" on stdout once it accepts connections.  Switches
-for the tests: --latency-ms, --log, --drop-after, --stall-after,
+for the tests: --latency-ms, --log, --drop-after, --drop-in-row, --stall-after,
 --never-answer, --read-only, --demand-encryption, --varchar-text.
 """
 
 import argparse
+import struct
 import json
 import re
 import socket
@@ -169,6 +170,7 @@ class Session:
         reply = json.loads(self.backend.stdout.readline())
         out = b""
         rows_sent = 0
+        self.row_spans = []  # (offset, length) of every ROW token of the answer
         results = reply.get("results", [])
         failure = reply.get("error")
         for index, result in enumerate(results):
@@ -177,7 +179,11 @@ class Session:
             if result["columns"]:
                 columns = result_columns(result["columns"], rows, self.settings.schema,
                                          self.settings.args.varchar_text)
-                out += w.colmetadata(columns) + b"".join(w.row(columns, r) for r in rows)
+                out += w.colmetadata(columns)
+                for r in rows:
+                    token = w.row(columns, r)
+                    self.row_spans.append((len(out), len(token)))
+                    out += token
                 rows_sent += len(rows)
             out += w.done(w.DONE_COUNT | more, result["changes"])
         if failure:
@@ -338,6 +344,21 @@ class Handler(socketserver.BaseRequestHandler):
             time.sleep(self.args.latency_ms / 1000.0)
         started = time.monotonic()
         answer, outcome, rows = self.session.run(sql)
+        if (self.args.drop_in_row is not None and number > self.args.drop_in_row
+                and self.session.row_spans):
+            # The answer up to the middle of its middle row, in packets that
+            # promise more, then the end of the stream.
+            offset, length = self.session.row_spans[len(self.session.row_spans) // 2]
+            cut = answer[:offset + max(1, length // 2)]
+            self.log("statement", "dropped in a row", sql)
+            room = self.packet_size - 8
+            for start in range(0, len(cut), room):
+                chunk = cut[start:start + room]
+                self.request.sendall(struct.pack(">BBHHBB", w.PKT_REPLY, 0, len(chunk) + 8, 0, 1, 0) + chunk)
+            # Reset, as a server that dies or a network that breaks leaves it.
+            self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.request.close()
+            return False
         # Logged before the answer goes: a client that has its answer finds the line.
         self.log("statement", "%s rows=%d ms=%.1f" % (outcome, rows, (time.monotonic() - started) * 1000), sql)
         self.send(answer)
@@ -368,6 +389,8 @@ def main():
     parser.add_argument("--latency-ms", type=float, default=0, help="wait this long before each answer")
     parser.add_argument("--log", help="append one line per login and statement to this file")
     parser.add_argument("--drop-after", type=int, help="close the connection at statement N+1")
+    parser.add_argument("--drop-in-row", type=int,
+                        help="at statement N+1 send half of the first row, then close the connection")
     parser.add_argument("--stall-after", type=int, help="never answer statement N+1 and later")
     parser.add_argument("--never-answer", action="store_true", help="accept connections, never answer")
     parser.add_argument("--read-only", action="store_true", help="fail every statement that is not a read")

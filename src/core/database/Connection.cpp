@@ -4,12 +4,15 @@
 #include "core/database/DbTimeouts.h"
 #include "core/common/Messenger.h"
 #include "core/database/OdbcDatabase.h"
+#include "core/database/ServerProbe.h"
 #include "core/database/SqliteDatabase.h"
 #include "core/database/StatementLog.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
 
 namespace kestrova {
 
@@ -25,14 +28,27 @@ QString settingText(const QSettings &store, const QString &key)
     return value.toString();
 }
 
-// The value of `key` in section [DBConfig] exactly as written in the file.
-QString rawSettingText(const QString &file, const QString &key)
+QByteArray settingsFileBytes(const QString &file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
+        return QByteArray();
+    return in.readAll();
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+// The value of `key` in section [DBConfig] exactly as written in the file.
+QString rawSettingText(const QString &file, const QString &key)
+{
     bool inSection = false;
-    for (const QString &raw : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString &raw : QString::fromUtf8(settingsFileBytes(file)).split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('[')))
             inSection = line.compare(QLatin1String("[DBConfig]"), Qt::CaseInsensitive) == 0;
@@ -54,7 +70,51 @@ QStringList settingsNotices(const QString &file, const DbSettings &s)
                                   "命名实例要写两个反斜杠，例如 Svr=db01\\\\SQLEXPRESS。")
                        .arg(file, written, s.Svr);
     }
+    for (const QString &timeout : {unusableTimeoutText(QStringLiteral("LoginTimeout"), s.LoginTimeout,
+                                                       DbTimeouts::DefaultLoginSeconds),
+                                   unusableTimeoutText(QStringLiteral("QueryTimeout"), s.QueryTimeout,
+                                                       DbTimeouts::DefaultQuerySeconds)}) {
+        if (!timeout.isEmpty())
+            notices << timeout;
+    }
+    if (s.DBname.trimmed().isEmpty() && s.unusable.isEmpty())
+        notices << QStringLiteral("设置中的 DBname 是空的：程序不知道该用服务器上的哪个数据库，只能用这个登录名的默认数据库。"
+                                  "请写明公司管理数据库的名字，例如 DBname=CompanyDB。");
     return notices;
+}
+
+// A file saved in GBK (Notepad's "ANSI" on a Chinese Windows) reads as
+// garbage, and a login with garbled values fails as a wrong password would.
+QString encodingProblem(const QString &file, const QByteArray &bytes)
+{
+    if (isUtf8(bytes))
+        return QString();
+    return QStringLiteral("设置文件 %1 不是 UTF-8 编码（多半是按 GBK/ANSI 保存的），其中的中文读出来是乱码，"
+                          "用户名、密码或数据库名就都不对了：请用文本编辑器把它另存为 UTF-8 编码"
+                          "（save the file as UTF-8），再试一次。")
+        .arg(file);
+}
+
+// The section is read by its exact name; [DbConfig] or [dbconfig] leaves
+// every value empty.
+QString sectionCaseProblem(const QString &file, const QByteArray &bytes)
+{
+    QString other;
+    for (const QString &raw : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (!line.startsWith(QLatin1Char('[')) || !line.endsWith(QLatin1Char(']')))
+            continue;
+        const QString name = line.mid(1, line.size() - 2).trimmed();
+        if (name == QLatin1String("DBConfig"))
+            return QString();
+        if (name.compare(QLatin1String("DBConfig"), Qt::CaseInsensitive) == 0 && other.isEmpty())
+            other = name;
+    }
+    if (other.isEmpty())
+        return QString();
+    return QStringLiteral("设置文件 %1 中的小节写作 [%2]，程序读的是 [DBConfig]，大小写必须一致："
+                          "请把这一行改成 [DBConfig]。")
+        .arg(file, other);
 }
 
 } // namespace
@@ -69,6 +129,12 @@ DbSettings readDbSettings()
                  settingText(store, QStringLiteral("LoginTimeout")), settingText(store, QStringLiteral("QueryTimeout"))};
     s.settingsFile = store.fileName();
     s.settingsFileFound = QFileInfo::exists(s.settingsFile);
+    if (s.settingsFileFound) {
+        const QByteArray bytes = settingsFileBytes(s.settingsFile);
+        s.unusable = encodingProblem(s.settingsFile, bytes);
+        if (s.unusable.isEmpty())
+            s.unusable = sectionCaseProblem(s.settingsFile, bytes);
+    }
     s.notices = settingsNotices(s.settingsFile, s);
     return s;
 }
@@ -136,6 +202,52 @@ QString connectionTarget(const QString &connectionString)
 
 namespace {
 
+// How long the program's own questions to the server may take when the
+// login time-out is 0 (wait for ever): as long as FreeTDS would ask.
+constexpr int UnboundedProbeMs = 16000;
+
+std::unique_ptr<Database> openSqlServer(const QString &oleDb, const QList<ConnectionStringPart> &parts)
+{
+    const DbTimeouts timeouts = timeoutsFromConnectionString(parts);
+    const int probeMs = timeouts.loginSeconds > 0 ? timeouts.loginSeconds * 1000 : UnboundedProbeMs;
+    const SqlServerAddress address = sqlServerAddressOfOleDb(parts);
+    const QString host = address.host.section(QLatin1Char('\\'), 0, 0);
+    const QString instance = address.host.section(QLatin1Char('\\'), 1);
+    QString port = address.port;
+    // A named instance without a port: its port is asked of SQL Server
+    // Browser here, within the login time-out.
+    if (!instance.isEmpty() && port.isEmpty()) {
+        const BrowserAnswer browser = askSqlBrowser(host, instance, probeMs);
+        if (browser.tcpPort.isEmpty())
+            throw DbError(browser.problem);
+        port = browser.tcpPort;
+    }
+    QElapsedTimer connecting;
+    connecting.start();
+    try {
+        return std::make_unique<OdbcDatabase>(odbcConnectionStringFromOleDb(oleDb, freeTdsDriverSpec(), port),
+                                              timeouts);
+    } catch (const DbError &e) {
+        // FreeTDS says no more than "Unable to connect" when the server
+        // demands an encryption the connection could not set up; the
+        // server's own PRELOGIN answer tells.
+        const bool serverSpoke = e.number() != 0 && (e.number() < 20000 || e.number() >= 21000);
+        if (serverSpoke || !e.description().contains(QLatin1String("[08001]"))
+            || e.description().contains(QLatin1String("[HYT")))
+            throw;
+        // Asked within what is left of the login time-out: a server that
+        // answers PRELOGIN at all answers it at once.
+        const int leftMs = int(qBound(qint64(500), qint64(probeMs) - connecting.elapsed(), qint64(5000)));
+        if (!serverDemandsEncryption(host, port.isEmpty() ? 1433 : port.toInt(), leftMs))
+            throw;
+        throw DbError(QStringLiteral("服务器要求加密连接（TLS/encryption），而加密连接没有建立起来。"
+                                     "请确认服务器的证书和 TLS 版本能被 FreeTDS 接受，"
+                                     "或请数据库管理员在服务器上取消“强制加密”（Force Encryption）。")
+                          + QLatin1Char('\n') + e.description().section(QLatin1Char('\n'), 1),
+                      e.number());
+    }
+}
+
 std::unique_ptr<Database> openBackEnd(const QString &connectionString)
 {
     const QString text = connectionString.trimmed();
@@ -156,8 +268,7 @@ std::unique_ptr<Database> openBackEnd(const QString &connectionString)
         return std::make_unique<SqliteDatabase>(path);
     }
     if (provider.startsWith(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive))
-        return std::make_unique<OdbcDatabase>(odbcConnectionStringFromOleDb(text, freeTdsDriverSpec()),
-                                              timeoutsFromConnectionString(parts));
+        return openSqlServer(text, parts);
     throw DbError(QStringLiteral("不支持的数据提供程序“%1”（可用：SQLOLEDB.1、SQLite）").arg(provider));
 }
 
@@ -201,6 +312,14 @@ bool Connector::ConnectDatabase(const QString &supplied)
             m_connectionString.clear();
             m_messenger.inform(missingSettingsFileText(settings.settingsFile), QStringLiteral("连接提示"),
                                MessageIcon::Information);
+            return false;
+        }
+        if (!settings.unusable.isEmpty()) {
+            m_connection.reset();
+            m_connectionString.clear();
+            m_messenger.inform(QStringLiteral("错误信息：") + settings.unusable, QStringLiteral("信息文本"),
+                               MessageIcon::Information);
+            m_messenger.inform(QStringLiteral("数据库连接失败!"), QStringLiteral("连接提示"), MessageIcon::Information);
             return false;
         }
         m_notices = settings.notices;

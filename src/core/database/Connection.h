@@ -26,8 +26,13 @@ struct DbSettings {
     QString settingsFile = {};
     bool settingsFileFound = true;
     // What looks wrong in the file as written (a backslash the reader took
-    // for an escape), one sentence each.
+    // for an escape, a time-out that is not a number of seconds, an empty
+    // DBname), one sentence each.
     QStringList notices = {};
+    // Why the values cannot be used as read (a file not saved as UTF-8 whose
+    // values came out garbled, the section's name in another case): said
+    // instead of a login that could only fail with misleading advice.
+    QString unusable = {};
 };
 
 // The text shown when the settings file is not there at all: which file was

@@ -213,17 +213,26 @@ QString freeTdsDriverSpec()
     return spec;
 }
 
-QString odbcConnectionStringFromOleDb(const QString &oleDb, const QString &driverSpec)
+SqlServerAddress sqlServerAddressOfOleDb(const QList<ConnectionStringPart> &parts)
+{
+    return parseSqlServerAddress(connectionStringValue(
+        parts,
+        {QStringLiteral("Data Source"), QStringLiteral("Server"), QStringLiteral("Address"),
+         QStringLiteral("Addr"), QStringLiteral("Network Address")}));
+}
+
+QString odbcConnectionStringFromOleDb(const QString &oleDb, const QString &driverSpec, const QString &instancePort)
 {
     const QList<ConnectionStringPart> parts = parseOleDbConnectionString(oleDb);
     const QString provider = connectionStringValue(parts, {QStringLiteral("Provider")});
     if (!provider.startsWith(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive))
         throw DbError(QStringLiteral("不支持的数据提供程序“%1”").arg(provider));
 
-    const SqlServerAddress address = parseSqlServerAddress(connectionStringValue(
-        parts,
-        {QStringLiteral("Data Source"), QStringLiteral("Server"), QStringLiteral("Address"),
-         QStringLiteral("Addr"), QStringLiteral("Network Address")}));
+    SqlServerAddress address = sqlServerAddressOfOleDb(parts);
+    if (!instancePort.isEmpty() && address.port.isEmpty()) {
+        address.host = address.host.section(QLatin1Char('\\'), 0, 0);
+        address.port = instancePort;
+    }
     const QString catalog = connectionStringValue(parts, {QStringLiteral("Initial Catalog"), QStringLiteral("Database")});
     const QString user = connectionStringValue(parts, {QStringLiteral("User ID"), QStringLiteral("UID"), QStringLiteral("User")});
     const QString password = connectionStringValue(parts, {QStringLiteral("Password"), QStringLiteral("PWD")});

@@ -52,6 +52,13 @@ QString freeTdsDriverSpec();
 
 // Translates an OLE DB string of provider SQLOLEDB into a DSN-less ODBC string
 // for FreeTDS.  Throws DbError naming what is missing or not understood.
-QString odbcConnectionStringFromOleDb(const QString &oleDb, const QString &driverSpec);
+// `instancePort`, when given, is the TCP port already found for a named
+// instance: the string then names the host and that port, and FreeTDS does
+// not ask SQL Server Browser again.
+QString odbcConnectionStringFromOleDb(const QString &oleDb, const QString &driverSpec,
+                                      const QString &instancePort = QString());
+
+// The address an OLE DB string of provider SQLOLEDB names (Data Source and its synonyms).
+SqlServerAddress sqlServerAddressOfOleDb(const QList<ConnectionStringPart> &parts);
 
 } // namespace kestrova

@@ -12,6 +12,9 @@ namespace kestrova {
 struct DbTimeouts {
     static constexpr int DefaultLoginSeconds = 15;
     static constexpr int DefaultQuerySeconds = 300;
+    // The longest wait that can be set: a day.  FreeTDS counts milliseconds
+    // in an int, so far larger numbers would turn into nonsense.
+    static constexpr int MaxSeconds = 86400;
 
     int loginSeconds = DefaultLoginSeconds;
     int querySeconds = DefaultQuerySeconds;
@@ -19,7 +22,15 @@ struct DbTimeouts {
 
 // The keywords a connection string may carry ("Connect Timeout" or "Connection
 // Timeout", and "Command Timeout", in seconds); what is absent or not a whole
-// number of seconds keeps its default.
+// number of seconds from 0 to MaxSeconds keeps its default.
 DbTimeouts timeoutsFromConnectionString(const QList<ConnectionStringPart> &parts);
+
+// Whether `text` is a usable number of seconds (blanks around it allowed).
+bool usableTimeoutSeconds(const QString &text, int *seconds = nullptr);
+
+// The sentence for a setting `key` (LoginTimeout, QueryTimeout) written as
+// `value` that cannot be used: what is wrong and the `fallback` used
+// instead.  Empty when the value is usable or not set.
+QString unusableTimeoutText(const QString &key, const QString &value, int fallback);
 
 } // namespace kestrova

@@ -68,6 +68,19 @@ QList<OdbcDiagnostic> diagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
     throw DbError(text.isEmpty() ? what : text, odbcFailureNumber(records));
 }
 
+// A statement's failure.  A connection reset in the middle of a row leaves
+// FreeTDS with nothing better than "[HY000] Unknown error"; the connection
+// itself knows it is dead, and that is what the user is told.
+[[noreturn]] void throwStatementDiagnostics(SQLHSTMT stmt, SQLHDBC dbc, const QString &what)
+{
+    const QList<OdbcDiagnostic> records = diagnostics(SQL_HANDLE_STMT, stmt);
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const bool lost = SQL_SUCCEEDED(SQLGetConnectAttrW(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
+        && dead == SQL_CD_TRUE;
+    const QString text = odbcFailureText(records, false, lost);
+    throw DbError(text.isEmpty() ? what : text, odbcFailureNumber(records));
+}
+
 bool isIntegerType(SQLSMALLINT type)
 {
     return type == SQL_BIT || type == SQL_TINYINT || type == SQL_SMALLINT || type == SQL_INTEGER
@@ -125,7 +138,7 @@ private:
 
 class ColumnReader {
 public:
-    ColumnReader(SQLHSTMT stmt) : m_stmt(stmt) {}
+    ColumnReader(SQLHSTMT stmt, SQLHDBC dbc) : m_stmt(stmt), m_dbc(dbc) {}
 
     QVariant read(SQLUSMALLINT column, SQLSMALLINT type)
     {
@@ -196,10 +209,11 @@ private:
     void check(SQLRETURN rc)
     {
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-            throwDiagnostics(SQL_HANDLE_STMT, m_stmt, QStringLiteral("读取字段失败"));
+            throwStatementDiagnostics(m_stmt, m_dbc, QStringLiteral("读取字段失败"));
     }
 
     SQLHSTMT m_stmt;
+    SQLHDBC m_dbc;
     std::vector<SQLWCHAR> m_buffer = std::vector<SQLWCHAR>(1024);
 };
 
@@ -276,7 +290,7 @@ std::unique_ptr<Recordset> OdbcDatabase::open(const QString &sql)
                     0);
     SQLRETURN rc = SQLExecDirectW(stmt, wide(text), SQLINTEGER(text.size()));
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-        throwDiagnostics(SQL_HANDLE_STMT, stmt, QStringLiteral("语句执行失败"));
+        throwStatementDiagnostics(stmt, m_handles->dbc, QStringLiteral("语句执行失败"));
 
     // Skip results without columns (row counts of a batch) up to the first row set.
     SQLSMALLINT columns = 0;
@@ -286,7 +300,7 @@ std::unique_ptr<Recordset> OdbcDatabase::open(const QString &sql)
         if (rc == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(rc))
-            throwDiagnostics(SQL_HANDLE_STMT, stmt, QStringLiteral("语句执行失败"));
+            throwStatementDiagnostics(stmt, m_handles->dbc, QStringLiteral("语句执行失败"));
         SQLNumResultCols(stmt, &columns);
     }
 
@@ -304,20 +318,20 @@ std::unique_ptr<Recordset> OdbcDatabase::open(const QString &sql)
                                  &nullable);
         }
         if (!SQL_SUCCEEDED(rc))
-            throwDiagnostics(SQL_HANDLE_STMT, stmt, QStringLiteral("无法读取结果的列"));
+            throwStatementDiagnostics(stmt, m_handles->dbc, QStringLiteral("无法读取结果的列"));
         names.append(fromWide(name.data(), qMin<qsizetype>(nameLength, qsizetype(name.size()) - 1)));
         types.append(type);
     }
 
     QList<QVariantList> rows;
     if (columns > 0) {
-        ColumnReader reader(stmt);
+        ColumnReader reader(stmt, m_handles->dbc);
         for (;;) {
             rc = SQLFetch(stmt);
             if (rc == SQL_NO_DATA)
                 break;
             if (!SQL_SUCCEEDED(rc))
-                throwDiagnostics(SQL_HANDLE_STMT, stmt, QStringLiteral("读取记录失败"));
+                throwStatementDiagnostics(stmt, m_handles->dbc, QStringLiteral("读取记录失败"));
             QVariantList row;
             row.reserve(columns);
             for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c)

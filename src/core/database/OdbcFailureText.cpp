@@ -41,7 +41,7 @@ QString quotedDatabase(const QList<OdbcDiagnostic> &records)
     return QString();
 }
 
-QString sentence(const QList<OdbcDiagnostic> &records, long number, bool connecting)
+QString sentence(const QList<OdbcDiagnostic> &records, long number, bool connecting, bool lost)
 {
     switch (number) {
     case 18456:
@@ -58,7 +58,7 @@ QString sentence(const QList<OdbcDiagnostic> &records, long number, bool connect
             : QStringLiteral("查询超时：数据库服务器在规定的时间内没有返回结果；每条语句的等待时间可以在设置中调整（QueryTimeout）。");
     if (connecting && hasState(records, QLatin1String("08")))
         return QStringLiteral("无法连接数据库服务器：请核对服务器名和端口（设置中的 Svr），并确认服务器在运行、网络和防火墙允许连接。");
-    if (hasState(records, QLatin1String("08")) || connectionLost(records))
+    if (hasState(records, QLatin1String("08")) || connectionLost(records) || (lost && !connecting))
         return QStringLiteral("与数据库服务器的连接中断了，语句没有执行完。");
     if (number != 0 && !isDriverNumber(number))
         return QStringLiteral("数据库服务器报告错误 %1。").arg(number);
@@ -78,12 +78,12 @@ long odbcFailureNumber(const QList<OdbcDiagnostic> &records)
     return 0;
 }
 
-QString odbcFailureText(const QList<OdbcDiagnostic> &records, bool connecting)
+QString odbcFailureText(const QList<OdbcDiagnostic> &records, bool connecting, bool connectionLost)
 {
-    if (records.isEmpty())
+    if (records.isEmpty() && !(connectionLost && !connecting))
         return QString();
     QStringList lines;
-    const QString first = sentence(records, odbcFailureNumber(records), connecting);
+    const QString first = sentence(records, odbcFailureNumber(records), connecting, connectionLost);
     if (!first.isEmpty())
         lines.append(first);
     for (const OdbcDiagnostic &r : records)

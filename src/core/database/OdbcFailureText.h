@@ -20,7 +20,9 @@ long odbcFailureNumber(const QList<OdbcDiagnostic> &records);
 // What the user reads: one sentence in plain words on what went wrong and
 // what to look at, then every record as the server and the driver gave it
 // ("[SQLSTATE] message").  `connecting` tells a failed login from a failed
-// statement.  Empty when there are no records.
-QString odbcFailureText(const QList<OdbcDiagnostic> &records, bool connecting);
+// statement; `connectionLost` that the driver found the connection dead
+// after a statement failed, whatever the records say.  Empty when there are
+// no records.
+QString odbcFailureText(const QList<OdbcDiagnostic> &records, bool connecting, bool connectionLost = false);
 
 } // namespace kestrova

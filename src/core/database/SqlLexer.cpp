@@ -38,8 +38,9 @@ private:
         return t;
     }
 
-    // Reads up to and including the closing `close`; a doubled `close` is part of the text.
-    void skipQuoted(QChar close)
+    // Reads up to and including the closing `close`; a doubled `close` is part
+    // of the text.  False when the text ends first.
+    bool skipQuoted(QChar close)
     {
         ++m_pos;
         while (m_pos < m_s.size()) {
@@ -49,9 +50,48 @@ private:
                     continue;
                 }
                 ++m_pos;
-                return;
+                return true;
             }
             ++m_pos;
+        }
+        return false;
+    }
+
+    SqlToken makeQuoted(SqlToken::Kind kind, qsizetype start, QChar close)
+    {
+        const bool closed = skipQuoted(close);
+        SqlToken t = make(kind, start);
+        t.unterminated = !closed;
+        return t;
+    }
+
+    static bool isHexDigit(QChar c)
+    {
+        return isAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    }
+    static bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+    // A binary constant, or digits and points with an optional exponent.
+    void skipNumber()
+    {
+        if (m_s.at(m_pos) == QLatin1Char('0') && (at(m_pos + 1) == QLatin1Char('x') || at(m_pos + 1) == QLatin1Char('X'))) {
+            m_pos += 2;
+            while (m_pos < m_s.size() && isHexDigit(m_s.at(m_pos)))
+                ++m_pos;
+            return;
+        }
+        while (m_pos < m_s.size() && (isAsciiDigit(m_s.at(m_pos)) || m_s.at(m_pos) == QLatin1Char('.')))
+            ++m_pos;
+        if (at(m_pos) == QLatin1Char('e') || at(m_pos) == QLatin1Char('E')) {
+            qsizetype digits = m_pos + 1;
+            if (at(digits) == QLatin1Char('+') || at(digits) == QLatin1Char('-'))
+                ++digits;
+            if (isAsciiDigit(at(digits))) {
+                m_pos = digits;
+                while (m_pos < m_s.size() && isAsciiDigit(m_s.at(m_pos)))
+                    ++m_pos;
+            }
         }
     }
 
@@ -72,37 +112,30 @@ private:
         if (c == QLatin1Char('/') && at(m_pos + 1) == QLatin1Char('*')) {
             const qsizetype end = m_s.indexOf(QLatin1String("*/"), m_pos + 2);
             m_pos = end < 0 ? m_s.size() : end + 2;
-            return make(SqlToken::Kind::Filler, start);
+            SqlToken t = make(SqlToken::Kind::Filler, start);
+            t.unterminated = end < 0;
+            return t;
         }
-        if (c == QLatin1Char('\'')) {
-            skipQuoted(QLatin1Char('\''));
-            return make(SqlToken::Kind::Literal, start);
-        }
-        if (c == QLatin1Char('"')) {
-            skipQuoted(QLatin1Char('"'));
-            return make(SqlToken::Kind::QuotedName, start);
-        }
-        if (c == QLatin1Char('[')) {
-            skipQuoted(QLatin1Char(']'));
-            return make(SqlToken::Kind::QuotedName, start);
-        }
+        if (c == QLatin1Char('\''))
+            return makeQuoted(SqlToken::Kind::Literal, start, QLatin1Char('\''));
+        if (c == QLatin1Char('"'))
+            return makeQuoted(SqlToken::Kind::QuotedName, start, QLatin1Char('"'));
+        if (c == QLatin1Char('['))
+            return makeQuoted(SqlToken::Kind::QuotedName, start, QLatin1Char(']'));
         if (isWordStart(c)) {
             while (m_pos < m_s.size() && isWordPart(m_s.at(m_pos)))
                 ++m_pos;
             // N'…' only when the N stands alone, never the last letter of a longer name.
             if (m_pos - start == 1 && (c == QLatin1Char('N') || c == QLatin1Char('n'))
                 && at(m_pos) == QLatin1Char('\'')) {
-                const qsizetype literalStart = m_pos;
-                skipQuoted(QLatin1Char('\''));
-                SqlToken t = make(SqlToken::Kind::Literal, literalStart);
+                SqlToken t = makeQuoted(SqlToken::Kind::Literal, m_pos, QLatin1Char('\''));
                 t.unicode = true;
                 return t;
             }
             return make(SqlToken::Kind::Word, start);
         }
-        if (c.isDigit() || (c == QLatin1Char('.') && at(m_pos + 1).isDigit())) {
-            while (m_pos < m_s.size() && (m_s.at(m_pos).isLetterOrNumber() || m_s.at(m_pos) == QLatin1Char('.')))
-                ++m_pos;
+        if (isAsciiDigit(c) || (c == QLatin1Char('.') && isAsciiDigit(at(m_pos + 1)))) {
+            skipNumber();
             return make(SqlToken::Kind::Number, start);
         }
         static const QLatin1String twoCharOperators[] = {QLatin1String("<="), QLatin1String(">="),

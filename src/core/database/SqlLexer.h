@@ -19,6 +19,8 @@ struct SqlToken {
     Kind kind = Kind::Punct;
     QStringView text;
     bool unicode = false; // a literal written N'…'
+    // A literal, quoted name or block comment that the text ends inside of.
+    bool unterminated = false;
 };
 
 // Cuts a statement into tokens that keep every character, so that whoever
@@ -26,7 +28,9 @@ struct SqlToken {
 // inside one.  Where SQL Server and SQLite differ the cut is the cautious
 // one: a line comment ends at the first CR or LF, a block comment at the
 // first "*/" (SQL Server nests them, which only makes its comment longer).
-// An unterminated literal, name or comment runs to the end.
+// An unterminated literal, name or comment runs to the end.  A number is
+// what SQL Server reads as one (digits and points, an exponent, 0x and hex
+// digits): "1exec" is the number 1 and the word exec, as the server sees it.
 QList<SqlToken> lexSql(const QString &sql);
 
 bool isSqlWord(const SqlToken &token, QLatin1String word);

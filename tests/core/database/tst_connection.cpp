@@ -42,6 +42,8 @@ private Q_SLOTS:
     void settingsWithMissingKeys();
     void firstRunNamesTheSettingsFile();
     void svrBackslashIsNoticed();
+    void unusableSettingsAreNotTried_data();
+    void unusableSettingsAreNotTried();
 
     void timeoutsFromTheString_data();
     void timeoutsFromTheString();
@@ -394,9 +396,9 @@ void ConnectionTest::svrBackslashIsNoticed()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
     };
-    write("[DBConfig]\nSvr=db01,1433\nUID=sa\n");
+    write("[DBConfig]\nSvr=db01,1433\nUID=sa\nDBname=d\n");
     QCOMPARE(readDbSettings().notices, QStringList());
-    write("[DBConfig]\nSvr=db01\\\\SQLEXPRESS\nUID=sa\n");
+    write("[DBConfig]\nSvr=db01\\\\SQLEXPRESS\nUID=sa\nDBname=d\n");
     QCOMPARE(readDbSettings().notices, QStringList());
 
     write("[DBConfig]\nSvr=db01\\SQLEXPRESS\nUID=sa\nPWD=x\nDBname=d\nLoginTimeout=1\n");
@@ -413,6 +415,43 @@ void ConnectionTest::svrBackslashIsNoticed()
     QFile::remove(file);
 }
 
+// A settings file the program cannot read as meant: the login window says
+// why, and no login is tried with garbled or empty values.
+void ConnectionTest::unusableSettingsAreNotTried_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("saved in GBK") << QByteArray("[DBConfig]\nSvr=db01\nUID=sa\nPWD=\xbf\xda\xc1\xee\nDBname=d\n")
+                                  << QStringList{u"save the file as UTF-8"_qs};
+    QTest::newRow("section in another case") << QByteArray("[dbconfig]\nSvr=db01\nUID=sa\nPWD=x\nDBname=d\n")
+                                             << QStringList{u"[dbconfig]"_qs, u"[DBConfig]"_qs};
+}
+
+void ConnectionTest::unusableSettingsAreNotTried()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, said);
+    const QString file = testSettingsFile();
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    RecordingMessenger messenger;
+    int opened = 0;
+    Connector connector(messenger, readDbSettings, [&opened](const QString &) -> std::unique_ptr<Database> {
+        ++opened;
+        throw DbError(u"用户名或密码不对"_qs);
+    });
+    QVERIFY(!connector.ConnectDatabase(QString()));
+    QFile::remove(file);
+    QCOMPARE(opened, 0);
+    QCOMPARE(messenger.texts().size(), 2);
+    for (const QString &part : std::as_const(said))
+        QVERIFY2(messenger.texts().first().contains(part), qPrintable(messenger.texts().first()));
+    QCOMPARE(messenger.texts().at(1), u"数据库连接失败!"_qs);
+}
+
 void ConnectionTest::timeoutsFromTheString_data()
 {
     QTest::addColumn<QString>("keywords");
@@ -426,6 +465,9 @@ void ConnectionTest::timeoutsFromTheString_data()
     QTest::newRow("Command Timeout") << u";Command Timeout=60"_qs << l << 60;
     QTest::newRow("both, 0 waits for ever") << u";Connect Timeout=0;Command Timeout=0"_qs << 0 << 0;
     QTest::newRow("not a number") << u";Connect Timeout=soon;Command Timeout=-3"_qs << l << q;
+    QTest::newRow("with a unit") << u";Connect Timeout=5 s;Command Timeout=60s"_qs << l << q;
+    QTest::newRow("past a day") << u";Connect Timeout=99999999999;Command Timeout=86401"_qs << l << q;
+    QTest::newRow("a day, blanks around") << u";Connect Timeout= 86400 ;Command Timeout=86400"_qs << 86400 << 86400;
 }
 
 void ConnectionTest::timeoutsFromTheString()

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void statementFailures_data();
     void statementFailures();
     void droppedConnectionNamesTheStep();
+    void namedInstanceWaitIsBoundByLoginTimeout();
     void serverRefusesWrites();
 };
 
@@ -40,7 +41,7 @@ void TdsFailuresTest::loginFailures_data()
                                                      u"Cannot open database \"没有的库\" requested by the login."_qs};
     QTest::newRow("server demands encryption") << QStringList{u"--demand-encryption"_qs} << testing::TdsPassword
                                                << testing::TdsDatabase << QString() << 0L
-                                               << QStringList{u"无法连接数据库服务器"_qs};
+                                               << QStringList{u"TLS/encryption"_qs, u"强制加密"_qs};
     QTest::newRow("server never answers") << QStringList{u"--never-answer"_qs} << testing::TdsPassword
                                           << testing::TdsDatabase << QString() << 0L
                                           << QStringList{u"连接超时"_qs, u"LoginTimeout"_qs, u"[HYT00]"_qs};
@@ -107,6 +108,10 @@ void TdsFailuresTest::statementFailures_data()
                                               << QStringList{u"查询超时"_qs, u"QueryTimeout"_qs, u"[HYT00]"_qs};
     QTest::newRow("connection dropped") << QStringList{u"--drop-after"_qs, u"0"_qs} << u"select 1"_qs << 0L
                                         << QStringList{u"连接中断"_qs};
+    QTest::newRow("connection dropped in the middle of a row")
+        << QStringList{u"--drop-in-row"_qs, u"0"_qs}
+        << u"select 职能部门编号, 职能部门名称 from 职能部门new order by 职能部门编号"_qs << 0L
+        << QStringList{u"连接中断"_qs};
 }
 
 void TdsFailuresTest::statementFailures()
@@ -130,6 +135,24 @@ void TdsFailuresTest::statementFailures()
         if (number != 0)
             QCOMPARE(e.number(), number);
     }
+}
+
+// FreeTDS asks SQL Server Browser for a named instance's port sixteen times
+// a second apart, whatever LoginTimeout says; the wait is the user's.
+void TdsFailuresTest::namedInstanceWaitIsBoundByLoginTimeout()
+{
+    DbSettings settings{u"127.0.0.1\\NOSUCH"_qs, testing::TdsUser, testing::TdsPassword, testing::TdsDatabase};
+    settings.LoginTimeout = u"2"_qs;
+    RecordingMessenger messenger;
+    Connector connector(messenger, [&] { return settings; });
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!connector.ConnectDatabase(QString()));
+    const qint64 elapsed = timer.elapsed();
+    // A generous margin over the 2 s allowed; without the bound it took 16 s.
+    QVERIFY2(elapsed < (2 + 8) * 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(messenger.texts().first().contains(u"SQL Server Browser"_qs), qPrintable(messenger.texts().first()));
+    QVERIFY2(messenger.texts().first().contains(u"NOSUCH"_qs), qPrintable(messenger.texts().first()));
 }
 
 // The report run stops where the connection broke and says at which step.
