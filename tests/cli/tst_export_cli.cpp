@@ -477,12 +477,12 @@ private Q_SLOTS:
         const QStringList common{QStringLiteral("--db"), m_db, QStringLiteral("rollup"), QStringLiteral("--dept"),
                                  QStringLiteral("01"), QStringLiteral("--year"), year, QStringLiteral("--month"), month};
         const Run tsv = runCli(common);
-        QCOMPARE(tsv.code, 0);
+        QCOMPARE(tsv.code, 3); // written, with the demo's two departments left out
         QCOMPARE(tsv.out, reportGridTsv(grid));
 
         const QString xlsx = m_dir.filePath(QStringLiteral("rollup-company.xlsx"));
         const Run written = runCli(common + QStringList{QStringLiteral("--xlsx"), xlsx});
-        QVERIFY2(written.code == 0, qPrintable(written.err));
+        QVERIFY2(written.code == 3, qPrintable(written.err));
         m_written.append(xlsx);
         const QJsonObject dump = probe::dump(xlsx);
         const QString sheet = QStringLiteral("月度Orvanta汇总");
@@ -509,7 +509,7 @@ private Q_SLOTS:
             return;
         const QString pdf = m_dir.filePath(QStringLiteral("rollup-company.pdf"));
         const Run printed = runCli(common + QStringList{QStringLiteral("--pdf"), pdf});
-        QVERIFY2(printed.code == 0, qPrintable(printed.err));
+        QVERIFY2(printed.code == 3, qPrintable(printed.err));
         QString text = pdfprobe::text(pdf);
         text.remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
         QVERIFY2(text.contains(rollupGapsLead()), qPrintable(text));
