@@ -3,6 +3,7 @@
 #include "demo/AccountCharts.h"
 #include "demo/DemoFacts.h"
 #include "demo/Prng.h"
+#include "demo/RealisticSink.h"
 #include "demo/RowSink.h"
 #include "demo/SqliteSink.h"
 #include "demo/TsqlSink.h"
@@ -212,8 +213,8 @@ QString shortName(const Dept &d)
 
 class Generator {
 public:
-    Generator(RowSink &sink, int scale, quint32 seed, int year)
-        : m_rows(sink), m_scale(scale), m_seed(seed), m_year(year), m_firstYear(year - 2),
+    Generator(RowSink &sink, int scale, quint32 seed, int year, int historyYears)
+        : m_rows(sink), m_scale(scale), m_seed(seed), m_year(year), m_firstYear(year - historyYears),
           m_systems(demoAccountSystems()), m_depts(departments())
     {
         for (Dept &d : m_depts)
@@ -1093,33 +1094,45 @@ private:
     QElapsedTimer m_clock;
 };
 
-void checkArguments(int scale, int currentYear)
+void checkArguments(int scale, int currentYear, const DemoOptions &options)
 {
     if (scale < 1 || scale > demoMaxScale)
         throw std::invalid_argument("the scale must lie between 1 and " + std::to_string(demoMaxScale));
     if (currentYear < demoMinYear || currentYear > demoMaxYear)
         throw std::invalid_argument("the year must lie between " + std::to_string(demoMinYear) + " and "
                                     + std::to_string(demoMaxYear));
+    if (options.historyYears < 0 || options.historyYears > demoMaxHistory)
+        throw std::invalid_argument("the history must lie between 0 and " + std::to_string(demoMaxHistory) + " years");
+    if (currentYear - options.historyYears < demoFirstReportYear)
+        throw std::invalid_argument("the history must not reach before " + std::to_string(demoFirstReportYear));
 }
 
 } // namespace
 
-void generateDemo(RowSink &sink, int scale, quint32 seed, int currentYear)
+void generateDemo(RowSink &sink, int scale, quint32 seed, int currentYear, const DemoOptions &options)
 {
-    checkArguments(scale, currentYear);
+    checkArguments(scale, currentYear, options);
+    if (options.realistic) {
+        RealisticSink realistic(sink);
+        realistic.begin();
+        Generator(realistic, scale, seed, currentYear, options.historyYears).run();
+        realistic.finish();
+        return;
+    }
     sink.begin();
-    Generator(sink, scale, seed, currentYear).run();
+    Generator(sink, scale, seed, currentYear, options.historyYears).run();
     sink.finish();
 }
 
-void createDemoDatabase(const QString &path, int scale, quint32 seed, int currentYear)
+void createDemoDatabase(const QString &path, int scale, quint32 seed, int currentYear, const DemoOptions &options)
 {
-    createDemoDatabase(path, DemoProgress(), scale, seed, currentYear);
+    createDemoDatabase(path, DemoProgress(), scale, seed, currentYear, options);
 }
 
-void createDemoDatabase(const QString &path, const DemoProgress &progress, int scale, quint32 seed, int currentYear)
+void createDemoDatabase(const QString &path, const DemoProgress &progress, int scale, quint32 seed, int currentYear,
+                        const DemoOptions &options)
 {
-    checkArguments(scale, currentYear);
+    checkArguments(scale, currentYear, options);
     if (QFileInfo::exists(path))
         throw std::runtime_error(path.toStdString() + " already exists");
     // A name of this process's own, so that two programs creating the same
@@ -1130,7 +1143,7 @@ void createDemoDatabase(const QString &path, const DemoProgress &progress, int s
         {
             SqliteSink sqlite(partial);
             ProgressSink sink(sqlite, progress);
-            generateDemo(sink, scale, seed, currentYear);
+            generateDemo(sink, scale, seed, currentYear, options);
         }
         if (!QFile::rename(partial, path))
             throw std::runtime_error("cannot move the finished demo database to " + path.toStdString());
@@ -1140,14 +1153,14 @@ void createDemoDatabase(const QString &path, const DemoProgress &progress, int s
     }
 }
 
-void writeDemoTsql(const QString &path, int scale, quint32 seed, int currentYear)
+void writeDemoTsql(const QString &path, int scale, quint32 seed, int currentYear, const DemoOptions &options)
 {
-    checkArguments(scale, currentYear);
+    checkArguments(scale, currentYear, options);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-    TsqlSink sink(file);
-    generateDemo(sink, scale, seed, currentYear);
+    TsqlSink sink(file, options.realistic ? SchemaVariant::Realistic : SchemaVariant::Plain);
+    generateDemo(sink, scale, seed, currentYear, options);
     if (!file.commit())
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
 }

@@ -40,6 +40,42 @@ constexpr int DocNo = 30;
 constexpr int Name = 100;
 constexpr int Note = 200;
 
+// The columns a grown company database declares otherwise than nvarchar(n).
+// The fixed-width ones are those the statements join or compare, on one
+// side of a join only, so that their blanks meet an unpadded value.
+void markRealisticTexts(QList<TableDef> &tables)
+{
+    struct Mark {
+        const char *table;
+        const char *column;
+        RealisticText kind;
+    };
+    static const Mark marks[] = {
+        {"预算详细", "数据来源", RealisticText::NChar},
+        {"预算详细", "科目代码", RealisticText::Char},
+        {"收款年月性质对应科目设置", "性质", RealisticText::NChar},
+        {"收款年月性质对应科目设置", "对应科目代号", RealisticText::Char},
+        {"报销单表", "部门代号", RealisticText::Char},
+        {"报销单明细", "科目代号", RealisticText::Char},
+        {"人事费用", "预算部门", RealisticText::Char},
+        {"票据", "开票部门编号", RealisticText::Char},
+        {"报销单表", "事由", RealisticText::Max},
+        {"报销单明细", "摘要", RealisticText::Max},
+    };
+    for (const Mark &m : marks) {
+        bool found = false;
+        for (TableDef &t : tables)
+            if (t.name == QString::fromUtf8(m.table))
+                for (ColumnDef &c : t.columns)
+                    if (c.name == QString::fromUtf8(m.column)) {
+                        c.realistic = m.kind;
+                        found = true;
+                    }
+        if (!found)
+            throw std::logic_error(std::string("no column ") + m.table + "." + m.column);
+    }
+}
+
 QList<TableDef> buildTables()
 {
     using L = QStringList;
@@ -187,6 +223,7 @@ QList<TableDef> buildTables()
                {key(QStringLiteral("ID")), integer(QStringLiteral("凭证ID")), text(QStringLiteral("科目代号"), Code),
                 money(QStringLiteral("借方金额")), money(QStringLiteral("贷方金额")), text(QStringLiteral("摘要"), Note)},
                {L{QStringLiteral("凭证ID")}});
+    markRealisticTexts(t);
     return t;
 }
 
@@ -245,8 +282,20 @@ QString sqliteColumnType(const ColumnDef &column)
     return QStringLiteral("TEXT");
 }
 
-QString tsqlColumnType(const ColumnDef &column)
+QString tsqlColumnType(const ColumnDef &column, SchemaVariant variant)
 {
+    if (variant == SchemaVariant::Realistic && column.type == ColumnType::Text) {
+        switch (column.realistic) {
+        case RealisticText::Char:
+            return QStringLiteral("char(%1)").arg(column.length);
+        case RealisticText::NChar:
+            return QStringLiteral("nchar(%1)").arg(column.length);
+        case RealisticText::Max:
+            return QStringLiteral("nvarchar(max)");
+        case RealisticText::NVarChar:
+            break;
+        }
+    }
     switch (column.type) {
     case ColumnType::Key:
         return QStringLiteral("int IDENTITY(1,1) PRIMARY KEY");
@@ -313,13 +362,13 @@ QString sqliteDdl()
     return sqliteStatements().join(QStringLiteral(";\n\n")) + QStringLiteral(";\n");
 }
 
-QString tsqlDdl()
+QString tsqlDdl(SchemaVariant variant)
 {
     QString out;
     for (const TableDef &t : schemaTables()) {
         QStringList cols;
         for (const ColumnDef &c : t.columns) {
-            QString line = QStringLiteral("  %1 %2").arg(bracketed(c.name), tsqlColumnType(c));
+            QString line = QStringLiteral("  %1 %2").arg(bracketed(c.name), tsqlColumnType(c, variant));
             if (c.notNull && c.type != ColumnType::Key)
                 line += QStringLiteral(" NOT NULL");
             cols << line;

@@ -22,12 +22,35 @@ enum class ColumnType {
     Text,     // codes, names, yyyymm texts (TEXT / nvarchar(length))
 };
 
+// How a Text column is declared in the realistic schema.  Company databases
+// grown over the years declare some code and kind columns char(n)/nchar(n),
+// which store trailing blanks up to the width, and long notes nvarchar(max);
+// the plain demo declares every text nvarchar(n).
+enum class RealisticText {
+    NVarChar, // as in the plain schema
+    Char,     // char(length): ASCII codes, padded with blanks to the width
+    NChar,    // nchar(length): Chinese kinds, padded with blanks to the width
+    Max,      // nvarchar(max): notes longer than 4000 characters
+};
+
 struct ColumnDef {
     QString name;
     ColumnType type = ColumnType::Text;
     int length = 0;        // nvarchar length of a Text column
     bool notNull = false;  // only the keys and the few columns that can never be NULL
+    RealisticText realistic = RealisticText::NVarChar;
+
+    // char(n)/nchar(n) in the realistic schema: its values carry trailing blanks up to `length`.
+    bool fixedWidthWhenRealistic() const
+    {
+        return realistic == RealisticText::Char || realistic == RealisticText::NChar;
+    }
 };
+
+// The plain demo schema, or the realistic one (char/nchar/nvarchar(max) where
+// a grown company database has them).  Only the T-SQL declarations differ: a
+// SQLite column is TEXT either way.
+enum class SchemaVariant { Plain, Realistic };
 
 struct IndexDef {
     QString name;
@@ -50,11 +73,11 @@ const QList<TableDef> &schemaTables();
 const TableDef &schemaTable(const QString &tableName);
 
 QString sqliteColumnType(const ColumnDef &column);
-QString tsqlColumnType(const ColumnDef &column);
+QString tsqlColumnType(const ColumnDef &column, SchemaVariant variant = SchemaVariant::Plain);
 
 // The whole schema as one script: tables, then indexes.
 QString sqliteDdl();
-QString tsqlDdl();
+QString tsqlDdl(SchemaVariant variant = SchemaVariant::Plain);
 
 // Creates every table and index in an open SQLite connection; throws
 // std::runtime_error naming the statement that failed.

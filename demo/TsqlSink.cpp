@@ -21,7 +21,7 @@ void write(QIODevice &out, const QString &text)
 
 } // namespace
 
-TsqlSink::TsqlSink(QIODevice &out) : m_out(out) {}
+TsqlSink::TsqlSink(QIODevice &out, SchemaVariant variant) : m_out(out), m_variant(variant) {}
 
 TsqlSink::~TsqlSink() = default;
 
@@ -65,7 +65,7 @@ void TsqlSink::begin()
                                 "--   CREATE DATABASE KestrovaDemo COLLATE Chinese_PRC_CI_AS;\n"
                                 "--   sqlcmd -d KestrovaDemo -f 65001 -i <this file>\n"
                                 "SET NOCOUNT ON;\nGO\n\n"));
-    write(m_out, tsqlDdl());
+    write(m_out, tsqlDdl(m_variant));
     write(m_out, QStringLiteral("\n"));
 }
 

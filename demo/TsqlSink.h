@@ -16,7 +16,7 @@ namespace kestrova::demo {
 // Rows are collected per table in temporary files and written table by table.
 class TsqlSink : public RowSink {
 public:
-    explicit TsqlSink(QIODevice &out);
+    explicit TsqlSink(QIODevice &out, SchemaVariant variant = SchemaVariant::Plain);
     ~TsqlSink() override;
 
     void begin() override;
@@ -27,6 +27,7 @@ public:
 
 private:
     QIODevice &m_out;
+    SchemaVariant m_variant;
     QHash<QString, std::shared_ptr<QTemporaryFile>> m_rows;
     QHash<QString, qint64> m_counts;
 };

@@ -60,6 +60,15 @@ QString checkDemoSeed(const QString &option, QString &value)
     return {};
 }
 
+QString checkDemoHistory(const QString &option, QString &value)
+{
+    bool ok = false;
+    const int years = value.toInt(&ok);
+    if (!ok || years < 0 || years > demo::demoMaxHistory)
+        return CliText::tr("%1 must be a whole number from 0 to %2, not %3").arg(option).arg(demo::demoMaxHistory).arg(value);
+    return {};
+}
+
 QString checkDemoYear(const QString &option, QString &value)
 {
     bool ok = false;
@@ -158,9 +167,17 @@ QList<OptionSpec> demoOptions()
          .check = checkDemoSeed},
         {.name = "year",
          .valueName = "YYYY",
-         .help = QT_TRANSLATE_NOOP("CliText", "the current report year; the demo covers it and the two before\n"
-                                              "(default: this year)"),
+         .help = QT_TRANSLATE_NOOP("CliText", "the current report year; the demo covers it and the --history\n"
+                                              "years before (default: this year)"),
          .check = checkDemoYear},
+        {.name = "history",
+         .valueName = "N",
+         .help = QT_TRANSLATE_NOOP("CliText", "years of documents before the report year (0 to 20, default 2)"),
+         .check = checkDemoHistory},
+        {.name = "realistic",
+         .help = QT_TRANSLATE_NOOP("CliText", "data as a grown company database holds it: padded char(n) codes,\n"
+                                              "codes in other letter case, amounts with 3 and 4 decimals,\n"
+                                              "milliseconds, NULLs, long texts, characters outside GBK, ties")},
     };
 }
 

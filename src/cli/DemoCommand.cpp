@@ -18,9 +18,13 @@ struct DemoArguments {
     int scale = 1;
     quint32 seed = 1;
     int year = QDate::currentDate().year();
+    demo::DemoOptions options;
 
     explicit DemoArguments(const ParsedCommand &command) : path(command.arguments.first())
     {
+        options.realistic = command.isSet(QStringLiteral("realistic"));
+        if (command.isSet(QStringLiteral("history")))
+            options.historyYears = command.value(QStringLiteral("history")).toInt();
         if (command.isSet(QStringLiteral("scale")))
             scale = command.value(QStringLiteral("scale")).toInt();
         if (command.isSet(QStringLiteral("seed")))
@@ -34,6 +38,13 @@ template <typename Write>
 int writeDemo(CliContext &context, Write write)
 {
     const DemoArguments a(context.command);
+    // Each option alone was checked by the command table; together they must
+    // not reach before the first report year.
+    if (a.year - a.options.historyYears < demo::demoFirstReportYear)
+        return reportUsageError(context, CliText::tr("--history %1 reaches before %2 from the year %3")
+                                             .arg(a.options.historyYears)
+                                             .arg(demo::demoFirstReportYear)
+                                             .arg(a.year));
     try {
         write(a);
     } catch (const std::exception &e) {
@@ -42,7 +53,7 @@ int writeDemo(CliContext &context, Write write)
     }
     context.out << CliText::tr("%1: wrote %2 (years %3 to %4, scale %5, seed %6)")
                        .arg(context.command.spec->name(), a.path)
-                       .arg(a.year - 2)
+                       .arg(a.year - a.options.historyYears)
                        .arg(a.year)
                        .arg(a.scale)
                        .arg(a.seed)
@@ -58,7 +69,7 @@ int runDemoCreateCommand(CliContext &context)
     if (QFileInfo::exists(path))
         return reportUsageError(context, CliText::tr("%1 already exists; remove it or choose another path").arg(path));
     return writeDemo(context, [](const DemoArguments &a) {
-        demo::createDemoDatabase(a.path, a.scale, a.seed, a.year);
+        demo::createDemoDatabase(a.path, a.scale, a.seed, a.year, a.options);
     });
 }
 
@@ -71,7 +82,7 @@ int runDemoTsqlCommand(CliContext &context)
         return reportUsageError(
             context, CliText::tr("%1 already exists; add --force to replace it, or choose another path").arg(path));
     return writeDemo(context, [](const DemoArguments &a) {
-        demo::writeDemoTsql(a.path, a.scale, a.seed, a.year);
+        demo::writeDemoTsql(a.path, a.scale, a.seed, a.year, a.options);
     });
 }
 

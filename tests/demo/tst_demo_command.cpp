@@ -13,6 +13,7 @@ private Q_SLOTS:
     void badArgumentsAreExplained();
     void createWritesTheDatabaseOnceOnly();
     void tsqlReplacesAFileOnlyWhenForced();
+    void realisticAndHistoryReachTheGenerator();
 
 private:
     using Run = kestrova::testing::ToolRun;
@@ -45,6 +46,13 @@ void DemoCommandTest::badArgumentsAreExplained_data()
                                     << QStringLiteral("未知选项 --fast");
     QTest::newRow("force on create") << QStringList{QStringLiteral("create"), file, QStringLiteral("--force")}
                                      << QStringLiteral("未知选项 --force");
+    QTest::newRow("history negative") << QStringList{QStringLiteral("create"), file, QStringLiteral("--history"), QStringLiteral("-1")}
+                                      << QStringLiteral("--history 必须是 0 到 20 之间的整数，而不是 -1");
+    QTest::newRow("history before 2000")
+        << QStringList{QStringLiteral("tsql"), file, QStringLiteral("--year"), QStringLiteral("2003"), QStringLiteral("--history"), QStringLiteral("4")}
+        << QStringLiteral("从 2003 年起 --history 4 早于 2000 年");
+    QTest::newRow("realistic takes no value")
+        << QStringList{QStringLiteral("create"), file, QStringLiteral("--realistic=yes")} << QStringLiteral("--realistic");
     QTest::newRow("two paths") << QStringList{QStringLiteral("create"), file, QStringLiteral("y.sqlite")}
                                << QStringLiteral("多余的参数 y.sqlite");
 }
@@ -99,6 +107,23 @@ void DemoCommandTest::tsqlReplacesAFileOnlyWhenForced()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.read(4096).contains("CREATE TABLE"));
+}
+
+// The options arrive at the generator: the years written name the history,
+// the script declares the realistic schema.
+void DemoCommandTest::realisticAndHistoryReachTheGenerator()
+{
+    const QString path = m_dir.filePath(QStringLiteral("realistic.sql"));
+    const Run r = run({QStringLiteral("tsql"), path, QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--history"),
+                       QStringLiteral("1"), QStringLiteral("--realistic")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("2024 至 2025 年")), qPrintable(r.out));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(f.readAll());
+    QVERIFY(script.contains(QStringLiteral("[数据来源] nchar(20)")));
+    QVERIFY(script.contains(QStringLiteral("N'YS2024-010501'")));
+    QVERIFY(!script.contains(QStringLiteral("N'YS2023-")));
 }
 
 QTEST_GUILESS_MAIN(DemoCommandTest)

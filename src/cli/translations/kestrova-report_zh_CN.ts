@@ -136,6 +136,10 @@
         <translation>%1 必须是 1 到 %2 之间的整数，而不是 %3</translation>
     </message>
     <message>
+        <source>%1 must be a whole number from 0 to %2, not %3</source>
+        <translation>%1 必须是 0 到 %2 之间的整数，而不是 %3</translation>
+    </message>
+    <message>
         <source>%1 must be a whole number from 0 to 4294967295, not %2</source>
         <translation>%1 必须是 0 到 4294967295 之间的整数，而不是 %2</translation>
     </message>
@@ -168,10 +172,22 @@
         <translation>改变金额、日期和名称的随机种子（0 到 4294967295，默认 1）</translation>
     </message>
     <message>
-        <source>the current report year; the demo covers it and the two before
-(default: this year)</source>
-        <translation>当前报表年度；演示数据覆盖该年及前两年
-（默认：今年）</translation>
+        <source>the current report year; the demo covers it and the --history
+years before (default: this year)</source>
+        <translation>当前报表年度；演示数据覆盖该年及之前 --history
+年（默认：今年）</translation>
+    </message>
+    <message>
+        <source>years of documents before the report year (0 to 20, default 2)</source>
+        <translation>报表年度之前的单据年数（0 到 20，默认 2）</translation>
+    </message>
+    <message>
+        <source>data as a grown company database holds it: padded char(n) codes,
+codes in other letter case, amounts with 3 and 4 decimals,
+milliseconds, NULLs, long texts, characters outside GBK, ties</source>
+        <translation>按长期使用的公司数据库的样子生成数据：补空格的 char(n) 代码、
+大小写不同的代码、3 位和 4 位小数的金额、
+毫秒、NULL、长文本、GBK 以外的字符、排序并列</translation>
     </message>
     <message>
         <source>a connection string, a SQLite file or the word demo;
@@ -246,6 +262,10 @@ the file&apos;s other worksheets stay as they are</source>
     <message>
         <source>%1 already exists; remove it or choose another path</source>
         <translation>%1 已存在；请删除它或换一个路径</translation>
+    </message>
+    <message>
+        <source>--history %1 reaches before %2 from the year %3</source>
+        <translation>从 %3 年起 --history %1 早于 %2 年</translation>
     </message>
     <message>
         <source>%1 already exists; add --force to replace it, or choose another path</source>
