@@ -1,5 +1,6 @@
 #include "core/listing/DetailListingSql.h"
 
+#include "core/database/Collation.h"
 #include "core/report/AccountKind.h"
 #include "core/report/InvoiceSql.h"
 #include "core/database/SqlQuote.h"
@@ -161,7 +162,7 @@ QString incomeMembersSql(DetailPeriod period, const DetailStatementValues &value
                          const QVector<NatureMapping> &mappings)
 {
     const bool monthly = period == DetailPeriod::Monthly;
-    if (kind == kIncomeKind && !mappings.isEmpty()) {
+    if (sameCode(kind, kIncomeKind) && !mappings.isEmpty()) {
         QStringList members;
         for (const NatureMapping &mapping : mappings) {
             const QString member = rentMemberSql(period, values, mapping);

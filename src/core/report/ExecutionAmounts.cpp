@@ -1,5 +1,6 @@
 #include "core/report/ExecutionAmounts.h"
 
+#include "core/database/Collation.h"
 #include "core/report/StoredData.h"
 
 #include "core/report/AccountKind.h"
@@ -126,11 +127,11 @@ QString executedAmountText(const QString &kind, double income, const ExpenseSums
 {
     // The three kinds keep their own order of terms: the sums are doubles, and
     // another order could change the last digit of an amount.
-    if (kind == kOnBehalfKind)
+    if (sameCode(kind, kOnBehalfKind))
         return formatNumber(income - (s.claims + s.personnel + s.allocations + s.material), NumberPattern::Hash0Dot00);
-    if (kind == kIncomeKind)
+    if (sameCode(kind, kIncomeKind))
         return formatNumber(income - s.claims - s.allocations - s.personnel - s.material, NumberPattern::Hash0Dot00);
-    if (kind == kExpenseKind)
+    if (sameCode(kind, kExpenseKind))
         return formatNumber(s.claims + s.allocations + s.personnel - income + s.material, NumberPattern::Hash0Dot00);
     return QString();
 }
@@ -163,11 +164,11 @@ void writeExecutedAmount(GridModel &grid, int row, const QString &code, int amou
     if (row < 1 || row >= grid.Rows())
         throw GridRowOutOfRange{code, row, grid.Rows()};
     std::optional<double> amount;
-    if (kind == kOnBehalfKind)
+    if (sameCode(kind, kOnBehalfKind))
         amount = income - (e + p + f + w);
-    else if (kind == kIncomeKind)
+    else if (sameCode(kind, kIncomeKind))
         amount = income - e - f - p - w;
-    else if (kind == kExpenseKind)
+    else if (sameCode(kind, kExpenseKind))
         amount = e + f + p - income + w;
     // A sum past the number range would print as "inf" and read as 0 in
     // every formula total above it.

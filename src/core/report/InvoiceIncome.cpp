@@ -1,5 +1,6 @@
 #include "core/report/InvoiceIncome.h"
 
+#include "core/database/Collation.h"
 #include "core/report/AccountKind.h"
 #include "core/report/DepartmentFiguresSql.h"
 #include "core/report/InvoiceSql.h"
@@ -219,7 +220,7 @@ Money invoiceIncome(Database &db, const IncomeAccount &account, const QString &d
 
     Money income;
     bool mapped = false;
-    if (account.kind == kIncomeKind) {
+    if (sameCode(account.kind, kIncomeKind)) {
         Money totals[NatureCount];
         auto mappings = db.open(mappingRowsSql(account.code));
         for (; !mappings->eof(); mappings->moveNext()) {

@@ -1,5 +1,6 @@
 #include "core/views/MonthlySources.h"
 
+#include "core/database/Collation.h"
 #include "core/database/Database.h"
 #include "core/database/SqlQuote.h"
 #include "core/report/AccountKind.h"
@@ -249,7 +250,7 @@ Money incomeForMonth(const MonthlySourceRow &row, const QString &kind, bool form
 {
     if (!formulaIsNull)
         return Money();
-    if (kind == kIncomeKind && row.mapped) {
+    if (sameCode(kind, kIncomeKind) && row.mapped) {
         Money income = upTo(row.invoiceNonRoutine, month, figure);
         for (const RentGroup &g : row.rent)
             if (rentCounts(g, year, month, figure))
