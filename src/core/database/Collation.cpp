@@ -2,10 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace kestrova {
 
@@ -62,18 +61,36 @@ struct ExactSum {
     double doubles = 0;
 };
 
-// The ten-thousandths of v, when v is an amount with four decimals at most
-// (within the rounding error the stored double carries).
+// The ten-thousandths of v, when v is an amount with four decimals at most:
+// when the shortest decimal that reads back as v has no more.  Scaling the
+// double instead would lose the last digit of an amount of a trillion with
+// four decimals, 16 digits in all.
 bool tenThousandths(double v, std::int64_t &out)
 {
     if (!std::isfinite(v) || std::fabs(v) >= kLargestExactAmount)
         return false;
-    const double scaled = v * 10000.0;
-    const double nearest = std::nearbyint(scaled);
-    const double ulp = std::nextafter(std::fabs(scaled), std::numeric_limits<double>::infinity()) - std::fabs(scaled);
-    if (std::fabs(scaled - nearest) > std::max(1e-6, 2 * ulp))
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+    if (ec != std::errc())
         return false;
-    out = std::int64_t(nearest);
+    const char *p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::int64_t units = 0;
+    int decimals = -1; // digits after the point, -1 before it
+    for (; p < end; ++p) {
+        if (*p == '.') {
+            decimals = 0;
+            continue;
+        }
+        if (decimals >= 0 && ++decimals > 4)
+            return false;
+        units = units * 10 + (*p - '0');
+    }
+    for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d)
+        units *= 10;
+    out = negative ? -units : units;
     return true;
 }
 
@@ -137,6 +154,14 @@ int registerCompanyRules(sqlite3 *db)
     const int rc = sqlite3_create_collation_v2(db, "Chinese_PRC_CI_AS", SQLITE_UTF16, nullptr, sqliteCompare, nullptr);
     if (rc != SQLITE_OK)
         return rc;
+    // The Bloom filters of SQLite's joins (3.40, Debian 12's) tell texts apart
+    // by their length: a code with trailing blanks never met its unpadded
+    // equal through an automatic index ("6001  " = "6001" found no row),
+    // while a code in another case did.  The filters only skip work; without
+    // them every join answers by the collation.  (The masks are the
+    // optimisations SQLITE_BloomFilter and SQLITE_BloomPulldown of SQLite's
+    // sources; the call names the ones that are off.)
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, 0x00080000 | 0x00100000);
     // An application's function of a built-in's name and arity replaces it.
     return sqlite3_create_function_v2(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep,
                                       sumFinal, nullptr);
