@@ -106,9 +106,13 @@ def fits_scale(v, scale):
 
 def literal_texts(sql):
     """The values of the statement's string literals without N: SQL Server
-    types them varchar in the database's code page (936)."""
-    return {m.group(1).replace("''", "'")
-            for m in re.finditer(r"(?<![NnA-Za-z0-9_\u0080-\uffff])'((?:[^']|'')*)'", sql)}
+    types them varchar in the database's code page (936).  A value that is
+    also written with N is left out: which of the two a column shows cannot
+    be told from its values, and nvarchar loses nothing."""
+    plain, unicode = set(), set()
+    for m in re.finditer(r"(N?)'((?:[^']|'')*)'", sql):
+        (unicode if m.group(1) else plain).add(m.group(2).replace("''", "'"))
+    return plain - unicode
 
 
 def inferred_column(name, values, real=False, scale=4, literals=frozenset()):

@@ -2,6 +2,7 @@
 
 #include "core/database/Collation.h"
 #include "core/report/AccountKind.h"
+#include "core/report/InvoiceIncome.h"
 #include "core/report/StoredData.h"
 #include "core/formula/NumberFormat.h"
 #include "core/database/Database.h"
@@ -216,11 +217,18 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
         return std::nullopt;
 
     RedrawOffScope redrawOff(grid);
+    // The lines add as the database adds amounts, exactly; the doubles only
+    // tell a total too large for its cents.
     double total = 0;
+    Money exact;
     for (int r = 1; r < grid.Rows(); ++r) {
         const int sign = detailTotalSign(grid.TextMatrix(r, markCol), account.kind);
-        if (sign != 0)
-            total += sign * leadingNumber(grid.TextMatrix(r, kColAmount));
+        if (sign == 0)
+            continue;
+        const double line = sign * leadingNumber(grid.TextMatrix(r, kColAmount));
+        total += line;
+        if (amountKeepsCents(line))
+            exact += Money::fromDouble(line);
     }
     if (!amountKeepsCents(total))
         throw BadStoredData{QStringLiteral("科目【%1 %2】的执行明细合计 %3 %4。")
@@ -231,7 +239,7 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
     grid.setRows(r + 1);
     grid.setTextMatrix(r, kColDocumentKind,
                        period == DetailPeriod::Monthly ? QStringLiteral("月度执行数") : QStringLiteral("执行数"));
-    grid.setTextMatrix(r, kColAmount, formatNumber(total, NumberPattern::ZeroDot00));
+    grid.setTextMatrix(r, kColAmount, formatNumber(exact.toDouble(), NumberPattern::ZeroDot00));
     fitter.widenFor(grid, r);
     return detailFormulaLine(period, account.kind);
 }
