@@ -61,11 +61,9 @@ struct ExactSum {
     double doubles = 0;
 };
 
-// The ten-thousandths of v, when v is an amount with four decimals at most:
-// when the shortest decimal that reads back as v has no more.  Scaling the
-// double instead would lose the last digit of an amount of a trillion with
-// four decimals, 16 digits in all.
-bool tenThousandths(double v, std::int64_t &out)
+} // namespace
+
+bool exactTenThousandths(double v, std::int64_t &out)
 {
     if (!std::isfinite(v) || std::fabs(v) >= kLargestExactAmount)
         return false;
@@ -94,6 +92,8 @@ bool tenThousandths(double v, std::int64_t &out)
     return true;
 }
 
+namespace {
+
 void sumStep(sqlite3_context *context, int, sqlite3_value **argv)
 {
     auto *s = static_cast<ExactSum *>(sqlite3_aggregate_context(context, sizeof(ExactSum)));
@@ -117,7 +117,7 @@ void sumStep(sqlite3_context *context, int, sqlite3_value **argv)
     const double v = sqlite3_value_double(argv[0]);
     s->doubles += v;
     std::int64_t units = 0;
-    if (s->inexact || !tenThousandths(v, units) || __builtin_add_overflow(s->units, units, &s->units))
+    if (s->inexact || !exactTenThousandths(v, units) || __builtin_add_overflow(s->units, units, &s->units))
         s->inexact = true;
 }
 

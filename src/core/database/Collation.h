@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+
 struct sqlite3;
 
 namespace kestrova {
@@ -29,6 +31,13 @@ inline bool sameCode(QStringView a, QStringView b)
 {
     return compareCodes(a, b) == 0;
 }
+
+// The ten-thousandths of an amount of at most four decimals and below 10^13
+// in size: those of the shortest decimal that reads back as v.  False for a
+// value with more decimals, too large, or not finite.  Scaling the double
+// instead loses the last digit of an amount of a trillion with four decimals
+// (16 digits in all).
+bool exactTenThousandths(double v, std::int64_t &out);
 
 // Registers on a SQLite connection (the embedded database's and the TDS test
 // server's) what the company's SQL Server does with text and amounts:

@@ -122,18 +122,18 @@ QHash<QString, QString> quoted(const DetailStatementValues &v)
 const QString *rentCondition(DetailPeriod period, const QString &nature, const QString &month)
 {
     const bool monthly = period == DetailPeriod::Monthly;
-    if (nature == kNatureCurrentYear) {
+    if (sameCode(nature, kNatureCurrentYear)) {
         if (!monthly)
             return &kRentConditionCurrentYearYearToDate;
         // January also lists the rent of this year collected before it; the
         // test is on the month text as the user chose it.
         return month == QLatin1String("01") ? &kRentConditionCurrentYearJanuary : &kRentConditionCurrentYearMonthly;
     }
-    if (nature == kNatureAdvanceThisYear)
+    if (sameCode(nature, kNatureAdvanceThisYear))
         return monthly ? &kRentConditionAdvanceThisYearMonthly : &kRentConditionAdvanceThisYearYearToDate;
-    if (nature == kNatureEarlierYears)
+    if (sameCode(nature, kNatureEarlierYears))
         return monthly ? &kRentConditionEarlierYearsMonthly : &kRentConditionEarlierYearsYearToDate;
-    if (nature == kNatureAdvanceNextYear)
+    if (sameCode(nature, kNatureAdvanceNextYear))
         return monthly ? &kRentConditionAdvanceNextYearMonthly : &kRentConditionAdvanceNextYearYearToDate;
     return nullptr;
 }

@@ -156,8 +156,12 @@ QString incomeBeyondCentsText(const QString &code, const QString &dept, double s
 
 Money Money::fromDouble(double value)
 {
+    // An amount read from the database has four decimals at most: take them
+    // as written, not from the scaled double, whose last unit is gone past
+    // 2^53 ten-thousandths (some 900 billion).
     Money m;
-    m.m_units = std::llround(value * 10000.0);
+    if (!exactTenThousandths(value, m.m_units))
+        m.m_units = std::llround(value * 10000.0);
     return m;
 }
 

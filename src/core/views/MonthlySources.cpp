@@ -62,17 +62,17 @@ bool rentCounts(const RentGroup &g, const QString &year, int month, MonthFigure 
     const QString &c = g.belongsTo;
     const bool collectedThen = figure == MonthFigure::Month ? s == ym : (s >= jan && s <= ym);
     const bool beforeYearForThisYear = s < jan && c >= jan && c <= dec;
-    if (g.nature == QStringLiteral("收当年")) {
+    if (sameCode(g.nature, QStringLiteral("收当年"))) {
         const bool ownMonths = collectedThen && c >= jan && c <= ym;
         if (figure == MonthFigure::Month)
             return ownMonths || (month == 1 && beforeYearForThisYear);
         return ownMonths || beforeYearForThisYear;
     }
-    if (g.nature == QStringLiteral("预收当年"))
+    if (sameCode(g.nature, QStringLiteral("预收当年")))
         return collectedThen && c > ym && c <= dec;
-    if (g.nature == QStringLiteral("收历年"))
+    if (sameCode(g.nature, QStringLiteral("收历年")))
         return collectedThen && c < jan;
-    if (g.nature == QStringLiteral("预收明年"))
+    if (sameCode(g.nature, QStringLiteral("预收明年")))
         return collectedThen && c > dec;
     return false;
 }

@@ -12,6 +12,8 @@
 #include "core/database/Connection.h"
 #include "core/database/SqliteDatabase.h"
 #include "core/grid/GridModel.h"
+#include "core/report/AccountKind.h"
+#include "core/report/ExecutionAmounts.h"
 #include "core/report/ReportTsv.h"
 #include "core/report/StatisticsRun.h"
 #include "demo/DemoDatabase.h"
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void statementsCompareLikeSqlServer();
     void sumsAreExact_data();
     void sumsAreExact();
+    void executedAmountsAreExact_data();
+    void executedAmountsAreExact();
     void disguisedCopyGivesTheSameReport_data();
     void disguisedCopyGivesTheSameReport();
 
@@ -200,6 +204,39 @@ void CompanyCollationTest::sumsAreExact()
     QVERIFY(!rs->eof());
     const QVariant v = rs->value(0);
     QCOMPARE(v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 17), expected.isEmpty() ? QString() : QString::number(expected.toDouble(), 'g', 17));
+}
+
+// The executed amount the program adds itself from the sums it reads: as
+// decimals, so an amount of a trillion keeps its half cent.  In doubles
+// 1000000000000.065 - 1000000000000 is 0.0649…, shown 0.06.
+void CompanyCollationTest::executedAmountsAreExact_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("income");
+    QTest::addColumn<double>("claims");
+    QTest::addColumn<double>("material");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("expense, a trillion and a half cent") << kExpenseKind << 1e12 << 1000000000000.065 << 0.0 << u"0.07"_qs;
+    QTest::newRow("expense, five trillion") << kExpenseKind << 5e12 << 5000000000000.005 << 0.0 << u"0.01"_qs;
+    QTest::newRow("expense, nine trillion") << kExpenseKind << 9e12 << 9000000000000.0049 << 0.0 << u"0.00"_qs;
+    QTest::newRow("income less claims") << kIncomeKind << 100000000000.025 << 100000000000.0 << 0.0 << u"0.03"_qs;
+    QTest::newRow("on behalf, padded kind") << kOnBehalfKind + u"  "_qs << 1000000000000.075 << 1e12 << 0.0
+                                            << u"0.08"_qs;
+    QTest::newRow("ordinary amounts") << kExpenseKind << 10.0 << 1234.5678 << 0.0001 << u"1224.57"_qs;
+    QTest::newRow("no kind") << u"公式=R1E"_qs << 1.0 << 2.0 << 0.0 << QString();
+}
+
+void CompanyCollationTest::executedAmountsAreExact()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, income);
+    QFETCH(double, claims);
+    QFETCH(double, material);
+    QFETCH(QString, expected);
+    ExpenseSums sums;
+    sums.claims = claims;
+    sums.material = material;
+    QCOMPARE(executedAmountText(kind, income, sums), expected);
 }
 
 void CompanyCollationTest::disguisedCopyGivesTheSameReport_data()
