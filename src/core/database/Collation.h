@@ -36,7 +36,9 @@ inline bool sameCode(QStringView a, QStringView b)
 // in size: those of the shortest decimal that reads back as v.  False for a
 // value with more decimals, too large, or not finite.  Scaling the double
 // instead loses the last digit of an amount of a trillion with four decimals
-// (16 digits in all).
+// (16 digits in all).  A double tells every ten-thousandth apart up to some
+// 500 billion and every cent up to 10^13; beyond, the shortest decimal is the
+// nearest one the double can tell.
 bool exactTenThousandths(double v, std::int64_t &out);
 
 // Registers on a SQLite connection (the embedded database's and the TDS test

@@ -218,7 +218,7 @@ void CompanyCollationTest::executedAmountsAreExact_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("expense, a trillion and a half cent") << kExpenseKind << 1e12 << 1000000000000.065 << 0.0 << u"0.07"_qs;
     QTest::newRow("expense, five trillion") << kExpenseKind << 5e12 << 5000000000000.005 << 0.0 << u"0.01"_qs;
-    QTest::newRow("expense, nine trillion") << kExpenseKind << 9e12 << 9000000000000.0049 << 0.0 << u"0.00"_qs;
+    QTest::newRow("expense, nine trillion") << kExpenseKind << 9e12 << 9000000000000.045 << 0.0 << u"0.05"_qs;
     QTest::newRow("income less claims") << kIncomeKind << 100000000000.025 << 100000000000.0 << 0.0 << u"0.03"_qs;
     QTest::newRow("on behalf, padded kind") << kOnBehalfKind + u"  "_qs << 1000000000000.075 << 1e12 << 0.0
                                             << u"0.08"_qs;
