@@ -4,10 +4,12 @@
 // can put it on the wire with the type the company schema declares.
 //
 // One request per line on stdin: {"sql": "..."}; one answer per line on
-// stdout: {"results": [{"columns": [{"name", "table", "column"}], "rows": [[...]],
+// stdout: {"results": [{"columns": [{"name", "table", "column", "real"}], "rows": [[...]],
 // "changes": n}], "error": {"message", "code", "write"}}.  "error" is there
-// only when a statement failed; the results before it stay.
+// only when a statement failed; the results before it stay.  "real" is there
+// (true) for a column that held a floating-point value.
 
+#include "core/database/Collation.h"
 #include "core/database/TsqlRewriter.h"
 
 #include <QByteArray>
@@ -15,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QVector>
 
 #include <sqlite3.h>
 
@@ -82,13 +85,24 @@ QJsonObject answer(sqlite3 *db, const QString &tsql, bool readOnly)
                                        {QStringLiteral("column"), text16(sqlite3_column_origin_name16(stmt, i))}});
         }
         QJsonArray rows;
+        // Columns that held a floating-point value: JSON writes 100.0 as 100,
+        // and the server must tell a sum of amounts from a count.
+        QVector<bool> real(count, false);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             QJsonArray row;
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count; ++i) {
+                real[i] = real[i] || sqlite3_column_type(stmt, i) == SQLITE_FLOAT;
                 row.append(cell(stmt, i));
+            }
             rows.append(row);
         }
+        for (int i = 0; i < count; ++i)
+            if (real.at(i)) {
+                QJsonObject column = columns.at(i).toObject();
+                column.insert(QStringLiteral("real"), true);
+                columns.replace(i, column);
+            }
         if (rc != SQLITE_DONE) {
             const QJsonObject error = failure(db);
             sqlite3_finalize(stmt);
@@ -116,6 +130,12 @@ int main(int argc, char *argv[])
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (sqlite3_open_v2(argv[1], &db, flags, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "tds-backend: cannot open %s: %s\n", argv[1], sqlite3_errmsg(db));
+        return 1;
+    }
+    // The same collation as the embedded database's, so that both roads
+    // compare the company's text columns by one rule.
+    if (kestrova::registerCompanyRules(db) != SQLITE_OK) {
+        std::fprintf(stderr, "tds-backend: cannot register the company rules: %s\n", sqlite3_errmsg(db));
         return 1;
     }
     std::string line;

@@ -5,7 +5,8 @@ and answers from a SQLite file.
 The statements run through tds-backend, which rewrites them exactly as the
 program's embedded database does; each result column goes on the wire with
 the type that the T-SQL schema script declares for the table column it comes
-from (computed columns get the type their values need).
+from (computed columns get the type SQL Server would give them: a number with
+decimals as decimal(38, s), a string literal without N as varchar).
 
     tds_server.py --db FILE --schema SCRIPT --backend PATH [options]
 
@@ -15,6 +16,7 @@ for the tests: --latency-ms, --log, --drop-after, --drop-in-row, --stall-after,
 """
 
 import argparse
+import decimal
 import struct
 import json
 import re
@@ -83,23 +85,63 @@ def declared_column(name, declared, varchar_text):
     return None
 
 
-def inferred_column(name, values):
+def amount_scale(schema):
+    """The scale of SQL Server's SUM over the schema's amounts: decimal(38, s)
+    keeps the scale of its argument, and the company's amounts share one."""
+    scales = [scale for columns in schema.values() for kind, _, _, scale in columns.values()
+              if kind in ("decimal", "numeric")]
+    return max(scales) if scales else 4
+
+
+def fits_scale(v, scale):
+    """Whether the double v is a decimal of at most `scale` decimals (its
+    shortest repr says so), as an exact sum of such amounts is."""
+    if isinstance(v, int):
+        return True
+    if not isinstance(v, float) or v != v or v in (float("inf"), float("-inf")):
+        return False
+    exponent = decimal.Decimal(repr(v)).as_tuple().exponent
+    return isinstance(exponent, int) and -exponent <= scale
+
+
+def literal_texts(sql):
+    """The values of the statement's string literals without N: SQL Server
+    types them varchar in the database's code page (936).  A value that is
+    also written with N is left out: which of the two a column shows cannot
+    be told from its values, and nvarchar loses nothing."""
+    plain, unicode = set(), set()
+    for m in re.finditer(r"(N?)'((?:[^']|'')*)'", sql):
+        (unicode if m.group(1) else plain).add(m.group(2).replace("''", "'"))
+    return plain - unicode
+
+
+def inferred_column(name, values, real=False, scale=4, literals=frozenset()):
     present = [v for v in values if v is not None]
-    if present and all(isinstance(v, int) for v in present):
+    if present and all(isinstance(v, int) for v in present) and not real:
         wide = any(not -(1 << 31) <= v < (1 << 31) for v in present)
         return w.Column(name, w.INTN, 8 if wide else 4)
     if present and all(isinstance(v, (int, float)) for v in present):
+        # Every non-integer number of the schema is a decimal (amounts and
+        # rates): SQL Server's SUM, CASE and arithmetic over them answer
+        # decimal, SUM as decimal(38, s).  A value with more decimals is not
+        # such a result (a ratio, a float column): it goes as float.
+        if all(fits_scale(v, scale) for v in present):
+            return w.Column(name, w.DECIMALN, precision=38, scale=scale)
         return w.Column(name, w.FLTN, 8)
     if not present:
         return w.Column(name, w.INTN, 4)
+    if all(isinstance(v, str) and v in literals for v in present):
+        longest = max(len(v.encode(w.VARCHAR_CODEC, errors="replace")) for v in present)
+        return w.Column(name, w.BIGVARCHR, 8000, plp=longest > 8000)
     longest = max(len(w.text_of(v)) for v in present)
     if longest > 4000:
         return w.Column(name, w.NVARCHAR, plp=True)
     return w.Column(name, w.NVARCHAR, 8000)
 
 
-def result_columns(described, rows, schema, varchar_text):
+def result_columns(described, rows, schema, varchar_text, sql=""):
     columns = []
+    literals = None
     for index, d in enumerate(described):
         values = [r[index] for r in rows]
         column = None
@@ -108,7 +150,10 @@ def result_columns(described, rows, schema, varchar_text):
             column = declared_column(d["name"], declared, varchar_text)
             if column is not None and not all(column.accepts(v) for v in values):
                 column = None
-        columns.append(column or inferred_column(d["name"], values))
+        if column is None and literals is None:
+            literals = literal_texts(sql)
+        columns.append(column or inferred_column(d["name"], values, d.get("real", False), amount_scale(schema),
+                                                 literals))
     return columns
 
 
@@ -178,7 +223,7 @@ class Session:
             rows = result["rows"]
             if result["columns"]:
                 columns = result_columns(result["columns"], rows, self.settings.schema,
-                                         self.settings.args.varchar_text)
+                                         self.settings.args.varchar_text, sql)
                 out += w.colmetadata(columns)
                 for r in rows:
                     token = w.row(columns, r)

@@ -57,6 +57,11 @@ void TdsServerTest::tsqlReads_data()
     QTest::newRow("amounts and counts")
         << testing::TdsPassword << u"select count(*) as 张数, sum(金额) as 合计 from 报销单明细 where 1 = 0\ngo"_qs
         << QStringList{u"张数\t合计"_qs, u"0\tNULL"_qs};
+    // SQL Server adds decimal(18,4) into decimal(38,4): tsql prints its four
+    // decimals; a float would print as 0.3 or 0.30000000000000004.
+    QTest::newRow("a sum of amounts is decimal(38,4)")
+        << testing::TdsPassword << u"select sum(v) as 合计 from (select 0.1 as v union all select 0.2 as v) t\ngo"_qs
+        << QStringList{u"合计"_qs, u"0.3000"_qs};
     QTest::newRow("unknown table") << testing::TdsPassword << u"select * from 没有的表\ngo"_qs
                                    << QStringList{u"Msg 208"_qs, u"Invalid object name '没有的表'."_qs};
     QTest::newRow("a write") << testing::TdsPassword << u"delete from 员工档案\ngo"_qs

@@ -1,13 +1,17 @@
 #include "core/database/SqliteDatabase.h"
 
+#include "core/database/Collation.h"
 #include "core/database/TsqlRewriter.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace kestrova {
 
@@ -82,6 +86,19 @@ SqliteDatabase::SqliteDatabase(const QString &path) : m_connectionName(nextConne
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         throw DbError(QStringLiteral("无法打开嵌入式数据库 %1: %2").arg(path, why));
+    }
+    // A file whose text columns are declared COLLATE Chinese_PRC_CI_AS compares
+    // them as the company's SQL Server does; without the collation SQLite
+    // would refuse every statement that touches them.
+    const QVariant handle = db.driver()->handle();
+    sqlite3 *raw = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                       ? *static_cast<sqlite3 *const *>(handle.constData())
+                       : nullptr;
+    if (!raw || registerCompanyRules(raw) != SQLITE_OK) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DbError(QStringLiteral("无法打开嵌入式数据库 %1: %2").arg(path, QStringLiteral("不能登记排序规则 %1 与精确求和").arg(kCompanyCollation)));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "core/listing/DetailListing.h"
 
+#include "core/database/Collation.h"
 #include "core/report/AccountKind.h"
+#include "core/report/InvoiceIncome.h"
 #include "core/report/StoredData.h"
 #include "core/formula/NumberFormat.h"
 #include "core/database/Database.h"
@@ -134,11 +136,11 @@ int detailTotalSign(const QString &mark, const QString &kind)
     const bool debit = mark == QStringLiteral("借方");
     const bool expense = mark == QStringLiteral("报销") || mark == QStringLiteral("分摊")
         || mark == QStringLiteral("人事") || mark == QStringLiteral("物资");
-    if (kind == kIncomeKind)
+    if (sameCode(kind, kIncomeKind))
         return income ? 1 : expense ? -1 : 0;
-    if (kind == kExpenseKind)
+    if (sameCode(kind, kExpenseKind))
         return income ? -1 : (expense || debit) ? 1 : 0;
-    if (kind == kOnBehalfKind)
+    if (sameCode(kind, kOnBehalfKind))
         return income ? 1 : (expense || debit) ? -1 : 0;
     return 0;
 }
@@ -146,19 +148,19 @@ int detailTotalSign(const QString &mark, const QString &kind)
 QString detailFormulaLine(DetailPeriod period, const QString &kind)
 {
     if (period == DetailPeriod::Monthly) {
-        if (kind == kIncomeKind)
+        if (sameCode(kind, kIncomeKind))
             return QStringLiteral("月度执行数计算公式：收入 - 报销费用 - 人事费用 - 物资领用");
         // Collected-on-behalf accounts show the expense text, although their
         // total counts income minus the expense sources.
-        if (kind == kExpenseKind || kind == kOnBehalfKind)
+        if (sameCode(kind, kExpenseKind) || sameCode(kind, kOnBehalfKind))
             return QStringLiteral("月度执行数计算公式： 报销费用 + 人事费用 + 收入凭证借方 + 物资领用 - 收入");
         return QString();
     }
-    if (kind == kIncomeKind)
+    if (sameCode(kind, kIncomeKind))
         return QStringLiteral("执行数计算公式：收入 - 报销费用-分摊费用 - 人事费用 - 物资领用");
-    if (kind == kExpenseKind)
+    if (sameCode(kind, kExpenseKind))
         return QStringLiteral("执行数计算公式： 报销费用 +分摊费用+ 人事费用 + 收入凭证借方 + 物资领用 - 收入");
-    if (kind == kOnBehalfKind)
+    if (sameCode(kind, kOnBehalfKind))
         return QStringLiteral("执行数计算公式： 报销费用 + 分摊费用+ 人事费用 + 收入凭证借方 + 物资领用 - 收入");
     return QString();
 }
@@ -172,7 +174,7 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
     // otherwise than this listing; the listing refuses the same ones.
     checkStoredForms(db, account.dept);
     QVector<NatureMapping> mappings;
-    if (account.kind == kIncomeKind)
+    if (sameCode(account.kind, kIncomeKind))
         mappings = readNatureMappings(db, account.code);
     auto rs = db.open(detailListingSql(period, values, account.kind, mappings));
 
@@ -215,11 +217,18 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
         return std::nullopt;
 
     RedrawOffScope redrawOff(grid);
+    // The lines add as the database adds amounts, exactly; the doubles only
+    // tell a total too large for its cents.
     double total = 0;
+    Money exact;
     for (int r = 1; r < grid.Rows(); ++r) {
         const int sign = detailTotalSign(grid.TextMatrix(r, markCol), account.kind);
-        if (sign != 0)
-            total += sign * leadingNumber(grid.TextMatrix(r, kColAmount));
+        if (sign == 0)
+            continue;
+        const double line = sign * leadingNumber(grid.TextMatrix(r, kColAmount));
+        total += line;
+        if (amountKeepsCents(line))
+            exact += Money::fromDouble(line);
     }
     if (!amountKeepsCents(total))
         throw BadStoredData{QStringLiteral("科目【%1 %2】的执行明细合计 %3 %4。")
@@ -230,7 +239,7 @@ std::optional<QString> runDetailListing(DetailPeriod period, GridModel &grid, Da
     grid.setRows(r + 1);
     grid.setTextMatrix(r, kColDocumentKind,
                        period == DetailPeriod::Monthly ? QStringLiteral("月度执行数") : QStringLiteral("执行数"));
-    grid.setTextMatrix(r, kColAmount, formatNumber(total, NumberPattern::ZeroDot00));
+    grid.setTextMatrix(r, kColAmount, formatNumber(exact.toDouble(), NumberPattern::ZeroDot00));
     fitter.widenFor(grid, r);
     return detailFormulaLine(period, account.kind);
 }

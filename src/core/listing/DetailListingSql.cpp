@@ -1,5 +1,6 @@
 #include "core/listing/DetailListingSql.h"
 
+#include "core/database/Collation.h"
 #include "core/report/AccountKind.h"
 #include "core/report/InvoiceSql.h"
 #include "core/database/SqlQuote.h"
@@ -65,7 +66,12 @@ const QString kMaterialYearToDate = QStringLiteral(
     "SELECT 科目代号, 金额 AS 月度明细 , '物资' as 说明, 领用日期  as 日期, 领用用途 as 摘要,  '物资领用' as 单据类型, 领用单编号 as 单据编号 From KC领用单 WHERE 预算 = 1  AND 部门编号 = N'{dept}'  AND Convert(Char(6),提交日期 ,112) Between '{year}01' And '{year}{month}' And 科目代号 ='{code}'");
 
 
-const QString kListing = QStringLiteral("Select * From ({members}) A Order by A.日期,A.单据类型,A.单据编号 ");
+// Date, kind and number leave ties (a department's personnel lines share
+// their 单据编号, the department code); the remaining columns make the order
+// total, so that two engines, whatever they do with ties, list the same rows
+// in the same order: rows equal in every column are indistinguishable.
+const QString kListing = QStringLiteral(
+    "Select * From ({members}) A Order by A.日期,A.单据类型,A.单据编号,A.科目代号,A.摘要,A.月度明细,A.说明 ");
 const QString kUnionAll = QStringLiteral(" Union All ");
 // The separator after the allocation member is spelled differently; both mean the same.
 const QString kUnionAllUpper = QStringLiteral(" Union ALL ");
@@ -116,18 +122,18 @@ QHash<QString, QString> quoted(const DetailStatementValues &v)
 const QString *rentCondition(DetailPeriod period, const QString &nature, const QString &month)
 {
     const bool monthly = period == DetailPeriod::Monthly;
-    if (nature == kNatureCurrentYear) {
+    if (sameCode(nature, kNatureCurrentYear)) {
         if (!monthly)
             return &kRentConditionCurrentYearYearToDate;
         // January also lists the rent of this year collected before it; the
         // test is on the month text as the user chose it.
         return month == QLatin1String("01") ? &kRentConditionCurrentYearJanuary : &kRentConditionCurrentYearMonthly;
     }
-    if (nature == kNatureAdvanceThisYear)
+    if (sameCode(nature, kNatureAdvanceThisYear))
         return monthly ? &kRentConditionAdvanceThisYearMonthly : &kRentConditionAdvanceThisYearYearToDate;
-    if (nature == kNatureEarlierYears)
+    if (sameCode(nature, kNatureEarlierYears))
         return monthly ? &kRentConditionEarlierYearsMonthly : &kRentConditionEarlierYearsYearToDate;
-    if (nature == kNatureAdvanceNextYear)
+    if (sameCode(nature, kNatureAdvanceNextYear))
         return monthly ? &kRentConditionAdvanceNextYearMonthly : &kRentConditionAdvanceNextYearYearToDate;
     return nullptr;
 }
@@ -161,7 +167,7 @@ QString incomeMembersSql(DetailPeriod period, const DetailStatementValues &value
                          const QVector<NatureMapping> &mappings)
 {
     const bool monthly = period == DetailPeriod::Monthly;
-    if (kind == kIncomeKind && !mappings.isEmpty()) {
+    if (sameCode(kind, kIncomeKind) && !mappings.isEmpty()) {
         QStringList members;
         for (const NatureMapping &mapping : mappings) {
             const QString member = rentMemberSql(period, values, mapping);

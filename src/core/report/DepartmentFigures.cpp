@@ -1,5 +1,6 @@
 #include "core/report/DepartmentFigures.h"
 
+#include "core/database/Collation.h"
 #include "core/report/AccountKind.h"
 #include "core/report/ExecutionAmounts.h"
 #include "core/report/InvoiceIncome.h"
@@ -77,7 +78,7 @@ Money incomeOf(const AccountFigures &a, bool formulaIsNull, const ReadInvoiceSum
             beyond = bad;
         return m;
     };
-    const bool mapped = a.kind == kIncomeKind && mappings && !mappings->isEmpty();
+    const bool mapped = sameCode(a.kind, kIncomeKind) && mappings && !mappings->isEmpty();
     if (mapped) {
         for (const MappingRent &m : *mappings)
             if (m.nature >= 0)
@@ -135,7 +136,7 @@ std::optional<QVector<DepartmentFigures>> readDepartmentFigures(Database &db, co
             seen.insert(key(run, a.sequence));
         else
             figures[run].useStatements = true;
-        rentRead[run] = rentRead[run] || (formulaIsNull && a.kind == kIncomeKind);
+        rentRead[run] = rentRead[run] || (formulaIsNull && sameCode(a.kind, kIncomeKind));
         figures[run].accounts.append(a);
         pending.append({run, formulaIsNull, invoices});
     }

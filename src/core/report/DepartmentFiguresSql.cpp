@@ -1,5 +1,6 @@
 #include "core/report/DepartmentFiguresSql.h"
 
+#include "core/database/Collation.h"
 #include "core/database/SqlQuote.h"
 
 #include <QDate>
@@ -244,7 +245,7 @@ std::optional<PeriodBounds> PeriodBounds::of(const ReportPeriod &period)
 int collectionNatureIndex(const QString &nature)
 {
     for (int i = 0; i < 4; ++i)
-        if (nature == QString::fromUtf8(natureNames[i]))
+        if (sameCode(nature, QString::fromUtf8(natureNames[i])))
             return i;
     return -1;
 }

@@ -1,5 +1,6 @@
 #include "core/report/ExecutionAmounts.h"
 
+#include "core/database/Collation.h"
 #include "core/report/StoredData.h"
 
 #include "core/report/AccountKind.h"
@@ -16,6 +17,29 @@
 namespace kestrova {
 
 namespace {
+
+// The executed amount of a kind from its terms, nullopt for a kind without
+// amounts.  Added as the database adds decimal(18,4): exactly, to the
+// ten-thousandth, whatever the order of the terms, so that a sum of cents
+// never ends a hair below the half cent it rounds at.  A term that cannot be
+// held to the cent keeps the doubles, for the caller's check to name.
+std::optional<double> executedAmount(const QString &kind, double income, double e, double f, double p, double w)
+{
+    const bool exact = amountKeepsCents(income) && amountKeepsCents(e) && amountKeepsCents(f) && amountKeepsCents(p)
+        && amountKeepsCents(w);
+    const Money i = exact ? Money::fromDouble(income) : Money();
+    const Money E = exact ? Money::fromDouble(e) : Money();
+    const Money F = exact ? Money::fromDouble(f) : Money();
+    const Money P = exact ? Money::fromDouble(p) : Money();
+    const Money W = exact ? Money::fromDouble(w) : Money();
+    if (sameCode(kind, kOnBehalfKind))
+        return exact ? (i - (E + P + F + W)).toDouble() : income - (e + p + f + w);
+    if (sameCode(kind, kIncomeKind))
+        return exact ? (i - E - F - P - W).toDouble() : income - e - f - p - w;
+    if (sameCode(kind, kExpenseKind))
+        return exact ? (E + F + P - i + W).toDouble() : e + f + p - income + w;
+    return std::nullopt;
+}
 
 // The period test of the document sums: the report month, or January to it.
 QString monthOrRange(const ReportPeriod &p, AmountVariant variant)
@@ -124,15 +148,8 @@ QString executionAmountsSql(const ReportPeriod &period, const QString &plan, con
 
 QString executedAmountText(const QString &kind, double income, const ExpenseSums &s)
 {
-    // The three kinds keep their own order of terms: the sums are doubles, and
-    // another order could change the last digit of an amount.
-    if (kind == kOnBehalfKind)
-        return formatNumber(income - (s.claims + s.personnel + s.allocations + s.material), NumberPattern::Hash0Dot00);
-    if (kind == kIncomeKind)
-        return formatNumber(income - s.claims - s.allocations - s.personnel - s.material, NumberPattern::Hash0Dot00);
-    if (kind == kExpenseKind)
-        return formatNumber(s.claims + s.allocations + s.personnel - income + s.material, NumberPattern::Hash0Dot00);
-    return QString();
+    const std::optional<double> amount = executedAmount(kind, income, s.claims, s.allocations, s.personnel, s.material);
+    return amount ? formatNumber(*amount, NumberPattern::Hash0Dot00) : QString();
 }
 
 void checkAmountRow(const GridModel &grid, const QString &plan, int row, const QString &code)
@@ -162,13 +179,7 @@ void writeExecutedAmount(GridModel &grid, int row, const QString &code, int amou
     // another account's figures.
     if (row < 1 || row >= grid.Rows())
         throw GridRowOutOfRange{code, row, grid.Rows()};
-    std::optional<double> amount;
-    if (kind == kOnBehalfKind)
-        amount = income - (e + p + f + w);
-    else if (kind == kIncomeKind)
-        amount = income - e - f - p - w;
-    else if (kind == kExpenseKind)
-        amount = e + f + p - income + w;
+    const std::optional<double> amount = executedAmount(kind, income, e, f, p, w);
     // A sum past the number range would print as "inf" and read as 0 in
     // every formula total above it.
     const QString column = amountColumn == ReportColumn::Monthly ? QStringLiteral("月度执行数") : QStringLiteral("本年累计执行数");

@@ -1,5 +1,6 @@
 #include "core/report/InvoiceIncome.h"
 
+#include "core/database/Collation.h"
 #include "core/report/AccountKind.h"
 #include "core/report/DepartmentFiguresSql.h"
 #include "core/report/InvoiceSql.h"
@@ -155,8 +156,12 @@ QString incomeBeyondCentsText(const QString &code, const QString &dept, double s
 
 Money Money::fromDouble(double value)
 {
+    // An amount read from the database has four decimals at most: take them
+    // as written, not from the scaled double, whose last unit is gone past
+    // 2^53 ten-thousandths (some 900 billion).
     Money m;
-    m.m_units = std::llround(value * 10000.0);
+    if (!exactTenThousandths(value, m.m_units))
+        m.m_units = std::llround(value * 10000.0);
     return m;
 }
 
@@ -219,7 +224,7 @@ Money invoiceIncome(Database &db, const IncomeAccount &account, const QString &d
 
     Money income;
     bool mapped = false;
-    if (account.kind == kIncomeKind) {
+    if (sameCode(account.kind, kIncomeKind)) {
         Money totals[NatureCount];
         auto mappings = db.open(mappingRowsSql(account.code));
         for (; !mappings->eof(); mappings->moveNext()) {

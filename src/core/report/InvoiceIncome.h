@@ -23,7 +23,13 @@ public:
         m_units += other.m_units;
         return *this;
     }
+    Money &operator-=(Money other)
+    {
+        m_units -= other.m_units;
+        return *this;
+    }
     friend Money operator+(Money a, Money b) { return a += b; }
+    friend Money operator-(Money a, Money b) { return a -= b; }
     friend bool operator==(Money a, Money b) { return a.m_units == b.m_units; }
 
 private:

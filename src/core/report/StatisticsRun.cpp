@@ -1,5 +1,6 @@
 #include "core/report/StatisticsRun.h"
 
+#include "core/database/Collation.h"
 #include "core/report/AccountKind.h"
 #include "core/report/DepartmentFigures.h"
 #include "core/report/DeptTree.h"
@@ -203,7 +204,7 @@ void styleRows(GridModel &grid)
                     grid.setBoldAt(row, col, true);
             }
         } else {
-            const bool onBehalf = grid.TextMatrix(row, ReportColumn::Remark) == kOnBehalfKind;
+            const bool onBehalf = sameCode(grid.TextMatrix(row, ReportColumn::Remark), kOnBehalfKind);
             grid.setRowHeight(row, onBehalf ? ReportRowShown : ReportRowHidden);
         }
     }

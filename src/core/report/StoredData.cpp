@@ -1,5 +1,6 @@
 #include "core/report/StoredData.h"
 
+#include "core/database/Collation.h"
 #include "core/database/Database.h"
 #include "core/database/SqlQuote.h"
 
@@ -141,13 +142,7 @@ QString amountBeyondCentsText()
 
 bool sameAccountCode(const QString &a, const QString &b)
 {
-    auto rtrimmed = [](const QString &s) {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-            --n;
-        return QStringView(s).left(n);
-    };
-    return rtrimmed(a).compare(rtrimmed(b), Qt::CaseInsensitive) == 0;
+    return sameCode(a, b);
 }
 
 QString storedFormsSql(const QString &dept)

@@ -1,5 +1,6 @@
 #include "core/views/MonthlySources.h"
 
+#include "core/database/Collation.h"
 #include "core/database/Database.h"
 #include "core/database/SqlQuote.h"
 #include "core/report/AccountKind.h"
@@ -61,17 +62,17 @@ bool rentCounts(const RentGroup &g, const QString &year, int month, MonthFigure 
     const QString &c = g.belongsTo;
     const bool collectedThen = figure == MonthFigure::Month ? s == ym : (s >= jan && s <= ym);
     const bool beforeYearForThisYear = s < jan && c >= jan && c <= dec;
-    if (g.nature == QStringLiteral("收当年")) {
+    if (sameCode(g.nature, QStringLiteral("收当年"))) {
         const bool ownMonths = collectedThen && c >= jan && c <= ym;
         if (figure == MonthFigure::Month)
             return ownMonths || (month == 1 && beforeYearForThisYear);
         return ownMonths || beforeYearForThisYear;
     }
-    if (g.nature == QStringLiteral("预收当年"))
+    if (sameCode(g.nature, QStringLiteral("预收当年")))
         return collectedThen && c > ym && c <= dec;
-    if (g.nature == QStringLiteral("收历年"))
+    if (sameCode(g.nature, QStringLiteral("收历年")))
         return collectedThen && c < jan;
-    if (g.nature == QStringLiteral("预收明年"))
+    if (sameCode(g.nature, QStringLiteral("预收明年")))
         return collectedThen && c > dec;
     return false;
 }
@@ -249,7 +250,7 @@ Money incomeForMonth(const MonthlySourceRow &row, const QString &kind, bool form
 {
     if (!formulaIsNull)
         return Money();
-    if (kind == kIncomeKind && row.mapped) {
+    if (sameCode(kind, kIncomeKind) && row.mapped) {
         Money income = upTo(row.invoiceNonRoutine, month, figure);
         for (const RentGroup &g : row.rent)
             if (rentCounts(g, year, month, figure))

@@ -1,5 +1,6 @@
 #include "core/views/PaceView.h"
 
+#include "core/database/Collation.h"
 #include "core/formula/NumberFormat.h"
 #include "core/grid/RedrawOff.h"
 #include "core/grid/ReportColumns.h"
@@ -39,9 +40,9 @@ PaceMark paceMark(const QString &kind, double ytd, double budget, int month)
         return PaceMark::None;
     const double spent = ytd * 12.0;
     const double due = budget * month;
-    if (kind == kExpenseKind && spent > due)
+    if (sameCode(kind, kExpenseKind) && spent > due)
         return PaceMark::ExpenseAhead;
-    if ((kind == kIncomeKind || kind == kOnBehalfKind) && spent < due)
+    if ((sameCode(kind, kIncomeKind) || sameCode(kind, kOnBehalfKind)) && spent < due)
         return PaceMark::IncomeBehind;
     return PaceMark::None;
 }

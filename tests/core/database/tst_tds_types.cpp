@@ -61,6 +61,7 @@ private Q_SLOTS:
     void chineseOfEveryLength_data();
     void chineseOfEveryLength();
     void varcharIsCodePage936();
+    void literalsAreVarcharUnlessN();
     void reportOverVarcharColumns();
 
 private:
@@ -167,6 +168,16 @@ void TdsTypesTest::varcharIsCodePage936()
     auto rs = m_tds->open(u"select 名称, 名称GBK from 类型样例 where 编号 = 5"_qs);
     QCOMPARE(rs->text(u"名称"_qs), u"甲𠀀乙"_qs);
     QCOMPARE(rs->text(u"名称GBK"_qs), u"甲?乙"_qs);
+}
+
+// A string literal without N is varchar in the database's code page, as
+// SQL Server types it; with N it is nvarchar.
+void TdsTypesTest::literalsAreVarcharUnlessN()
+{
+    auto rs = m_tds->open(u"select '甲𠀀乙' as 文字, N'丙𠀀丁' as 全文, 名称 from 类型样例 where 编号 = 5"_qs);
+    QCOMPARE(rs->text(u"文字"_qs), u"甲?乙"_qs);
+    QCOMPARE(rs->text(u"全文"_qs), u"丙𠀀丁"_qs);
+    QCOMPARE(rs->text(u"名称"_qs), u"甲𠀀乙"_qs);
 }
 
 // Whole reports with every text column of the demo sent as varchar in code page 936.
