@@ -175,6 +175,15 @@ QString budgetDetailsAheadSql(const QStringList &plans)
         + QStringLiteral(" inner join 预算详细 on 预算详细.计划编号 = 预读表.预读键 order by 预读表.预读号, 预算详细.序");
 }
 
+QString unitedStatementsSql(const QStringList &statements)
+{
+    QStringList members;
+    for (int i = 0; i < statements.size(); ++i)
+        members << QStringLiteral("SELECT %1 AS 预读号, 预读%1.* FROM (").arg(i) + statements.at(i)
+                + QStringLiteral(") 预读%1").arg(i);
+    return members.join(QStringLiteral(" UNION ALL "));
+}
+
 PlanReadAhead PlanReadAhead::read(Database &db, const QStringList &deptCodes, const QString &year, int chunk)
 {
     PlanReadAhead ahead;

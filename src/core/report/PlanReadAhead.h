@@ -69,4 +69,9 @@ QString anyPlansAheadSql(const QStringList &depts, const QString &year);
 QString accountRowsAheadSql(const QStringList &systemIds);
 QString budgetDetailsAheadSql(const QStringList &plans);
 
+// Several statements sent as one: each one's rows, with its index in
+// `statements` in 预读号.  Each must name its columns uniquely and have no
+// ORDER BY (it becomes a derived table).
+QString unitedStatementsSql(const QStringList &statements);
+
 } // namespace kestrova
