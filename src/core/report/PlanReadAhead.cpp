@@ -171,7 +171,11 @@ QString accountRowsAheadSql(const QStringList &systemIds)
 
 QString budgetDetailsAheadSql(const QStringList &plans)
 {
-    return QStringLiteral("select * From ") + keysTable(plans)
+    // Only what the report shows of a detail: the twelve month columns of
+    // every plan would be most of what crosses the link, and no report reads
+    // them.
+    return QStringLiteral("select 预读表.预读号, 预算详细.序, 预算详细.科目代码, 预算详细.年度预算总额, 预算详细.公式 From ")
+        + keysTable(plans)
         + QStringLiteral(" inner join 预算详细 on 预算详细.计划编号 = 预读表.预读键 order by 预读表.预读号, 预算详细.序");
 }
 
