@@ -1,9 +1,10 @@
 // The round-trip cost of talking to SQL Server the way the program does: the
-// report of the busiest leaf department and the month-end batch, through
-// FreeTDS to the TDS test server with 0 ms and 1 ms of latency per statement,
-// each beside the same work on the embedded demo database.
+// report of the busiest leaf department, the roll-up of the company and the
+// month-end batch, through FreeTDS to the TDS test server with 0, 1 and 20 ms
+// of latency per statement (20 ms: a wide-area link to head office), each
+// beside the same work on the embedded demo database.
 //
-//   bench_tds [--year 2026] [--month 06] [--repeat 3] [--latencies 0,1]
+//   bench_tds [--year 2026] [--month 06] [--repeat 3] [--latencies 0,1,20]
 //
 // The TDS test server runs on 127.0.0.1 for the length of the benchmark.
 #include "BenchSupport.h"
@@ -14,6 +15,9 @@
 #include "core/database/CountingDatabase.h"
 #include "core/grid/GridModel.h"
 #include "core/report/StatisticsRun.h"
+#include "core/rollup/LeafReports.h"
+#include "core/rollup/RollupRun.h"
+#include "core/rollup/RollupScope.h"
 #include "core/workbook/BatchExport.h"
 
 #include <QCoreApplication>
@@ -52,6 +56,20 @@ Measure report(Database &db, const Work &work)
     return m;
 }
 
+Measure rollup(Database &db, const Work &work)
+{
+    CountingDatabase counting(db);
+    Measure m;
+    m.ms = bench::medianMs(work.repeat, [&] {
+        counting.reset();
+        StatisticsLeafReports reports(counting, ReportPeriod{work.year, work.month});
+        GridModel grid;
+        runRollup(counting, QStringLiteral("01"), RollupAccess{true, QString()}, reports, grid);
+    });
+    m.statements = counting.count();
+    return m;
+}
+
 Measure batch(Database &db, const Work &work)
 {
     CountingDatabase counting(db);
@@ -79,7 +97,7 @@ int main(int argc, char **argv)
     qputenv("KESTROVA_TDS_BACKEND", KESTROVA_TDS_BACKEND_PROGRAM);
 
     Work work{QStringLiteral("2026"), QStringLiteral("06"), QString(), QString(), 3};
-    QStringList latencies{QStringLiteral("0"), QStringLiteral("1")};
+    QStringList latencies{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("20")};
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--year"))
@@ -103,6 +121,7 @@ int main(int argc, char **argv)
     probe.stop();
     work.dept = bench::busiestLeaf(*sqlite, work.year);
     const Measure sqliteReport = report(*sqlite, work);
+    const Measure sqliteRollup = rollup(*sqlite, work);
     const Measure sqliteBatch = batch(*sqlite, work);
 
     std::printf("demo %s, %s-%s, busiest leaf department %s, median of %d\n", qPrintable(probe.sqlitePath()),
@@ -117,6 +136,7 @@ int main(int argc, char **argv)
         auto tds = openDatabase(server.oleDbConnectionString());
         const QString shown = latency + QStringLiteral(" ms");
         printLine(qPrintable(QStringLiteral("report ") + work.dept), shown, report(*tds, work), sqliteReport);
+        printLine("rollup 01 (company)", shown, rollup(*tds, work), sqliteRollup);
         printLine("batch (every leaf)", shown, batch(*tds, work), sqliteBatch);
     }
     return 0;

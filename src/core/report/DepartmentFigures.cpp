@@ -177,23 +177,31 @@ SharedFigures readSharedFigures(Database &db, const QStringList &deptCodes, cons
 {
     // Reports per read: the statement joins one select per report.
     constexpr int reportsPerRead = 100;
+    PlanReadAhead plans = PlanReadAhead::read(db, deptCodes, period.year);
     try {
         QVector<FiguresRun> runs;
         for (const QString &dept : deptCodes) {
-            auto rs = db.open(approvedPlanSql(dept, period.year));
-            if (!rs->eof())
-                runs.append({rs->text(QStringLiteral("计划编号")), dept});
+            const QString plan = plans.approvedPlan(dept);
+            if (!plan.isEmpty())
+                runs.append({plan, dept});
         }
         QVector<DepartmentFigures> figures;
         for (qsizetype from = 0; from < runs.size(); from += reportsPerRead) {
             const auto part = readDepartmentFigures(db, runs.mid(from, reportsPerRead), period);
-            if (!part)
-                return {};
+            if (!part) {
+                runs.clear();
+                figures.clear();
+                break;
+            }
             figures += *part;
         }
-        return SharedFigures(runs, figures);
+        SharedFigures shared(runs, figures);
+        shared.setPlans(std::move(plans));
+        return shared;
     } catch (const DbError &) {
-        return {};
+        SharedFigures shared;
+        shared.setPlans(std::move(plans));
+        return shared;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/report/DepartmentFiguresSql.h"
+#include "core/report/PlanReadAhead.h"
 #include "core/report/ReportPeriod.h"
 
 #include <QString>
@@ -50,15 +51,19 @@ public:
         : m_runs(std::move(runs)), m_figures(std::move(figures)) {}
     // The figures of exactly this plan and department, or null.
     const DepartmentFigures *find(const QString &plan, const QString &dept) const;
+    // The plans, account rows and budget details read with the figures.
+    const PlanReadAhead &plans() const { return m_plans; }
+    void setPlans(PlanReadAhead plans) { m_plans = std::move(plans); }
 
 private:
+    PlanReadAhead m_plans;
     QVector<FiguresRun> m_runs;
     QVector<DepartmentFigures> m_figures;
 };
 
-// The figures of several departments' reports read once: the plan each
-// report will show (found by the statement the report itself sends), then the
-// set-based read of all of them.  What cannot be read here (a failing
+// The figures of several departments' reports read once: the plans, account
+// rows and budget details of all of them (PlanReadAhead), then the set-based
+// read of the figures of every approved plan.  What cannot be read here (a failing
 // statement, a period that is no date) is left to each report, which then
 // reads its own and says what failed.
 SharedFigures readSharedFigures(Database &db, const QStringList &deptCodes, const ReportPeriod &period);

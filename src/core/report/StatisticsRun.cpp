@@ -100,9 +100,20 @@ void formulaPass(GridModel &grid, int column)
     }
 }
 
-void listAccounts(Database &db, GridModel &grid, const QString &systemId)
+// The rows a report read ahead with other reports, when they are there;
+// otherwise its own statement.
+const PlanReadAhead *readAheadFor(const RunOptions &options, const QString &year)
 {
-    auto rs = db.open(planAccountRowsSql(systemId));
+    if (options.statements != StatementPath::SetBased || !options.shared || options.shared->plans().year() != year)
+        return nullptr;
+    return &options.shared->plans();
+}
+
+void listAccounts(Database &db, GridModel &grid, const QString &systemId, const PlanReadAhead *ahead)
+{
+    std::unique_ptr<Recordset> rs = ahead ? ahead->accountRows(systemId) : nullptr;
+    if (!rs)
+        rs = db.open(planAccountRowsSql(systemId));
     grid.setRows(1);
     RedrawOffScope redrawOff(grid);
     const int last = grid.Cols() - 1;
@@ -126,12 +137,14 @@ void listAccounts(Database &db, GridModel &grid, const QString &systemId)
     }
 }
 
-QVector<BudgetDetail> readBudgetDetails(Database &db, const QString &plan)
+QVector<BudgetDetail> readBudgetDetails(Database &db, const QString &plan, const PlanReadAhead *ahead)
 {
     static const char *const monthColumns[12] = {"一月", "二月", "三月", "四月", "五月", "六月",
                                                  "七月", "八月", "九月", "十月", "十一月", "十二月"};
     QVector<BudgetDetail> list;
-    auto rs = db.open(budgetDetailsSql(plan));
+    std::unique_ptr<Recordset> rs = ahead ? ahead->budgetDetails(plan) : nullptr;
+    if (!rs)
+        rs = db.open(budgetDetailsSql(plan));
     for (; !rs->eof(); rs->moveNext()) {
         BudgetDetail d;
         d.plan = plan;
@@ -333,8 +346,9 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
     observer.departmentChosen(target);
 
     try {
+        const PlanReadAhead *ahead = readAheadFor(options, period.year);
         PlanLookup found;
-        runStep(QStringLiteral("读取预算计划"), [&] { found = lookUpPlan(db, target.deptCode, period.year); });
+        runStep(QStringLiteral("读取预算计划"), [&] { found = lookUpPlan(db, target.deptCode, period.year, ahead); });
         if (!found.found) {
             result.outcome = RunOutcome::NoPlan;
             result.message = noPlanMessage(target.deptName, period.year);
@@ -352,8 +366,8 @@ RunResult runStatistics(Database &db, GridModel &grid, Messenger &messenger, con
         const QString &systemId = found.systemId;
         const QString &plan = found.plan;
 
-        runStep(QStringLiteral("读取预算科目"), [&] { listAccounts(db, grid, systemId); });
-        runStep(QStringLiteral("读取年度预算"), [&] { writeBudgets(grid, readBudgetDetails(db, plan)); });
+        runStep(QStringLiteral("读取预算科目"), [&] { listAccounts(db, grid, systemId, ahead); });
+        runStep(QStringLiteral("读取年度预算"), [&] { writeBudgets(grid, readBudgetDetails(db, plan, ahead)); });
         grid.setTag(plan);
         result.planNumber = plan;
 
@@ -413,16 +427,18 @@ QString indentedAccountName(const QString &code, const QString &name)
     return QString(code.size(), QLatin1Char(' ')) + trimmed;
 }
 
-PlanLookup lookUpPlan(Database &db, const QString &dept, const QString &year)
+PlanLookup lookUpPlan(Database &db, const QString &dept, const QString &year, const PlanReadAhead *ahead)
 {
     PlanLookup found;
-    auto rs = db.open(approvedPlanSql(dept, year));
+    std::unique_ptr<Recordset> rs = ahead && ahead->year() == year ? ahead->approvedPlans(dept) : nullptr;
+    if (!rs)
+        rs = db.open(approvedPlanSql(dept, year));
     if (rs->eof()) {
         // The plan statement only returns approved plans, so a plan under
         // review would be reported as missing; look for it so that the user
         // is told it awaits approval.
-        auto pending = db.open(unapprovedPlanSql(dept, year));
-        found.found = !pending->eof();
+        const std::optional<bool> readAhead = ahead && ahead->year() == year ? ahead->anyPlan(dept) : std::nullopt;
+        found.found = readAhead ? *readAhead : !db.open(unapprovedPlanSql(dept, year))->eof();
         return found;
     }
     found.found = true;

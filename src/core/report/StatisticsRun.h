@@ -13,6 +13,7 @@ namespace kestrova {
 class Database;
 class GridModel;
 class Messenger;
+class PlanReadAhead;
 class SharedFigures;
 
 // The department a run is for, as the tree node describes it.
@@ -70,8 +71,9 @@ struct RunResult {
 
 struct RunOptions {
     StatementPath statements = StatementPath::SetBased;
-    // Figures the caller read ahead for several departments (the month-end
-    // batch); a run whose plan and department are not among them reads its own.
+    // Figures, plans, account rows and budget details the caller read ahead
+    // for several departments (the month-end batch, a roll-up); a run whose
+    // department or plan is not among them reads its own.
     const SharedFigures *shared = nullptr;
 };
 
@@ -111,7 +113,8 @@ struct PlanLookup {
     QString systemId;      // 体系id as decimal text
     QString plan;          // 计划编号
 };
-PlanLookup lookUpPlan(Database &db, const QString &dept, const QString &year);
+// With `ahead`, the rows read ahead for the department stand for its statements.
+PlanLookup lookUpPlan(Database &db, const QString &dept, const QString &year, const PlanReadAhead *ahead = nullptr);
 // The messages of a missing plan and of a plan under review.
 QString noPlanMessage(const QString &deptName, const QString &year);
 QString planUnderReviewMessage(const QString &deptName, const QString &year);

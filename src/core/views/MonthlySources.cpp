@@ -5,6 +5,11 @@
 #include "core/database/SqlQuote.h"
 #include "core/report/AccountKind.h"
 #include "core/report/InvoiceSql.h"
+#include "core/report/PlanReadAhead.h"
+
+#include <QVector>
+
+#include <functional>
 
 namespace kestrova {
 
@@ -192,56 +197,94 @@ QString monthlyRentSql(const MonthlySourcesRequest &r)
         + sqlEscape(r.plan) + QStringLiteral("'");
 }
 
+namespace {
+
+using TakeRow = std::function<void(MonthlySourceRow &, Recordset &)>;
+
+// The seven statements of a request, each with what a row of it adds.
+QVector<std::pair<QString, TakeRow>> sourceStatements(const MonthlySourcesRequest &r)
+{
+    const QString year = r.year;
+    auto monthOf = [year](Recordset &rs, const char *column) {
+        return monthIndex(rs.text(QString::fromUtf8(column)), year);
+    };
+    QVector<std::pair<QString, TakeRow>> statements;
+    statements.append({monthlyClaimsSql(r), [monthOf](MonthlySourceRow &row, Recordset &rs) {
+                           const int m = monthOf(rs, "年月");
+                           if (m < 0)
+                               return;
+                           row.claimsMonthly[m] += rs.number(QStringLiteral("月度额"));
+                           row.claimsAll[m] += rs.number(QStringLiteral("累计额"));
+                       }});
+    statements.append({monthlyAllocationsSql(r), [monthOf](MonthlySourceRow &row, Recordset &rs) {
+                           if (const int m = monthOf(rs, "年月"); m >= 0)
+                               row.allocations[m] += rs.number(QStringLiteral("分摊额"));
+                       }});
+    statements.append({monthlyPersonnelSql(r), [monthOf](MonthlySourceRow &row, Recordset &rs) {
+                           if (const int m = monthOf(rs, "年月"); m >= 0)
+                               row.personnel[m] += rs.number(QStringLiteral("人事额"));
+                       }});
+    statements.append({monthlyMaterialSql(r), [monthOf](MonthlySourceRow &row, Recordset &rs) {
+                           if (const int m = monthOf(rs, "年月"); m >= 0)
+                               row.material[m] += rs.number(QStringLiteral("物资额"));
+                       }});
+    statements.append({monthlyInvoiceLinesSql(r), [monthOf](MonthlySourceRow &row, Recordset &rs) {
+                           const int m = monthOf(rs, "年月");
+                           if (m < 0)
+                               return;
+                           row.invoicePlain[m] += Money::fromDouble(rs.number(QStringLiteral("je")));
+                           row.invoiceNonRoutine[m] += Money::fromDouble(rs.number(QStringLiteral("非日常je")));
+                       }});
+    statements.append({planMappingsSql(r.plan), [](MonthlySourceRow &row, Recordset &) { row.mapped = true; }});
+    statements.append({monthlyRentSql(r), [](MonthlySourceRow &row, Recordset &rs) {
+                           RentGroup g;
+                           g.nature = rs.text(QStringLiteral("性质"));
+                           g.collected = rs.text(QStringLiteral("收款年月"));
+                           g.belongsToNull = rs.isNull(QStringLiteral("ZJ_CNY"));
+                           g.belongsTo = rs.text(QStringLiteral("ZJ_CNY"));
+                           g.amount = Money::fromDouble(rs.number(QStringLiteral("je")));
+                           row.rent.append(g);
+                       }});
+    return statements;
+}
+
+} // namespace
+
 MonthlySources readMonthlySources(Database &db, const MonthlySourcesRequest &r)
 {
     MonthlySources out;
-    auto each = [&](const QString &sql, auto &&take) {
+    for (const auto &[sql, take] : sourceStatements(r)) {
         auto rs = db.open(sql);
         ++out.statements;
         for (; !rs->eof(); rs->moveNext()) {
             const int seq = int(rs->number(QStringLiteral("序")));
             take(out.rows[seq], *rs);
         }
-    };
-    auto monthOf = [&r](Recordset &rs, const char *column) {
-        return monthIndex(rs.text(QString::fromUtf8(column)), r.year);
-    };
-    each(monthlyClaimsSql(r), [&](MonthlySourceRow &row, Recordset &rs) {
-        const int m = monthOf(rs, "年月");
-        if (m < 0)
-            return;
-        row.claimsMonthly[m] += rs.number(QStringLiteral("月度额"));
-        row.claimsAll[m] += rs.number(QStringLiteral("累计额"));
-    });
-    each(monthlyAllocationsSql(r), [&](MonthlySourceRow &row, Recordset &rs) {
-        if (const int m = monthOf(rs, "年月"); m >= 0)
-            row.allocations[m] += rs.number(QStringLiteral("分摊额"));
-    });
-    each(monthlyPersonnelSql(r), [&](MonthlySourceRow &row, Recordset &rs) {
-        if (const int m = monthOf(rs, "年月"); m >= 0)
-            row.personnel[m] += rs.number(QStringLiteral("人事额"));
-    });
-    each(monthlyMaterialSql(r), [&](MonthlySourceRow &row, Recordset &rs) {
-        if (const int m = monthOf(rs, "年月"); m >= 0)
-            row.material[m] += rs.number(QStringLiteral("物资额"));
-    });
-    each(monthlyInvoiceLinesSql(r), [&](MonthlySourceRow &row, Recordset &rs) {
-        const int m = monthOf(rs, "年月");
-        if (m < 0)
-            return;
-        row.invoicePlain[m] += Money::fromDouble(rs.number(QStringLiteral("je")));
-        row.invoiceNonRoutine[m] += Money::fromDouble(rs.number(QStringLiteral("非日常je")));
-    });
-    each(planMappingsSql(r.plan), [&](MonthlySourceRow &row, Recordset &) { row.mapped = true; });
-    each(monthlyRentSql(r), [&](MonthlySourceRow &row, Recordset &rs) {
-        RentGroup g;
-        g.nature = rs.text(QStringLiteral("性质"));
-        g.collected = rs.text(QStringLiteral("收款年月"));
-        g.belongsToNull = rs.isNull(QStringLiteral("ZJ_CNY"));
-        g.belongsTo = rs.text(QStringLiteral("ZJ_CNY"));
-        g.amount = Money::fromDouble(rs.number(QStringLiteral("je")));
-        row.rent.append(g);
-    });
+    }
+    return out;
+}
+
+QVector<MonthlySources> readMonthlySourcesTogether(Database &db, const QVector<MonthlySourcesRequest> &requests)
+{
+    QVector<MonthlySources> out(requests.size());
+    if (requests.isEmpty())
+        return out;
+    QVector<QVector<std::pair<QString, TakeRow>>> statements;
+    for (const MonthlySourcesRequest &r : requests)
+        statements.append(sourceStatements(r));
+    for (int source = 0; source < statements.first().size(); ++source) {
+        QStringList united;
+        for (const auto &own : std::as_const(statements))
+            united << own.at(source).first;
+        auto rs = db.open(unitedStatementsSql(united));
+        for (; !rs->eof(); rs->moveNext()) {
+            const int request = int(rs->number(QStringLiteral("预读号")));
+            if (request < 0 || request >= requests.size())
+                throw DbError(QStringLiteral("预读的行没有可用的预读号。"));
+            const int seq = int(rs->number(QStringLiteral("序")));
+            statements.at(request).at(source).second(out[request].rows[seq], *rs);
+        }
+    }
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVector>
 
 #include <array>
 
@@ -64,6 +65,10 @@ struct MonthlySources {
 
 // Sends the seven statements.  Throws DbError.
 MonthlySources readMonthlySources(Database &db, const MonthlySourcesRequest &request);
+// The same for many requests (the departments of a batch), each of the seven
+// statements sent once for all of them: their own statements united, so each
+// request gets exactly the rows its own would return.  Throws DbError.
+QVector<MonthlySources> readMonthlySourcesTogether(Database &db, const QVector<MonthlySourcesRequest> &requests);
 
 // Which amount a month's figure is: the month alone, or January to it.
 enum class MonthFigure { Month, ToDate };

@@ -3,6 +3,7 @@
 #include "core/database/Database.h"
 #include "core/database/SqlQuote.h"
 #include "core/report/ExecutionAmounts.h"
+#include "core/report/PlanReadAhead.h"
 
 namespace kestrova {
 
@@ -22,6 +23,25 @@ QHash<int, PlanRow> readPlanRows(Database &db, const QString &plan)
     for (; !rs->eof(); rs->moveNext()) {
         const int seq = int(rs->number(QStringLiteral("序")));
         rows.insert(seq, PlanRow{rs->text(QStringLiteral("数据来源")), rs->isNull(QStringLiteral("公式"))});
+    }
+    return rows;
+}
+
+QVector<QHash<int, PlanRow>> readPlanRowsTogether(Database &db, const QStringList &plans)
+{
+    QVector<QHash<int, PlanRow>> rows(plans.size());
+    if (plans.isEmpty())
+        return rows;
+    QStringList statements;
+    for (const QString &plan : plans)
+        statements << planRowsSql(plan);
+    auto rs = db.open(unitedStatementsSql(statements));
+    for (; !rs->eof(); rs->moveNext()) {
+        const int plan = int(rs->number(QStringLiteral("预读号")));
+        if (plan < 0 || plan >= plans.size())
+            throw DbError(QStringLiteral("预读的行没有可用的预读号。"));
+        const int seq = int(rs->number(QStringLiteral("序")));
+        rows[plan].insert(seq, PlanRow{rs->text(QStringLiteral("数据来源")), rs->isNull(QStringLiteral("公式"))});
     }
     return rows;
 }

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace kestrova {
 
@@ -21,5 +23,7 @@ QString planRowsSql(const QString &plan);
 
 // Reads them.  Throws DbError.
 QHash<int, PlanRow> readPlanRows(Database &db, const QString &plan);
+// The rows of several plans with one statement, in the order of `plans`.
+QVector<QHash<int, PlanRow>> readPlanRowsTogether(Database &db, const QStringList &plans);
 
 } // namespace kestrova

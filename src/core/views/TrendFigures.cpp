@@ -5,6 +5,7 @@
 #include "core/grid/ReportColumns.h"
 #include "core/grid/ReportGridLayout.h"
 #include "core/views/MonthlySources.h"
+#include "core/views/ViewReadAhead.h"
 #include "core/views/PlanRows.h"
 
 namespace kestrova {
@@ -26,7 +27,7 @@ void copyAccountsAndFormulas(const GridModel &report, GridModel &scratch)
 } // namespace
 
 TrendFigures computeTrendFigures(Database &db, const GridModel &report, const QString &plan, const QString &dept,
-                                 const QString &year, int lastMonth)
+                                 const QString &year, int lastMonth, const ViewReadAhead *ahead)
 {
     TrendFigures figures;
     figures.lastMonth = qBound(1, lastMonth, 12);
@@ -34,9 +35,12 @@ TrendFigures computeTrendFigures(Database &db, const GridModel &report, const QS
     figures.month.fill(QStringList(), rows);
     figures.toDate.fill(QStringList(), rows);
 
-    const QHash<int, PlanRow> planRows = readPlanRows(db, plan);
-    const MonthlySources sources = readMonthlySources(db, {plan, dept, year, figures.lastMonth});
-    figures.statements = sources.statements + 1;
+    const QHash<int, PlanRow> *planRowsAhead = ahead ? ahead->planRows(plan) : nullptr;
+    const QHash<int, PlanRow> planRows = planRowsAhead ? *planRowsAhead : readPlanRows(db, plan);
+    const MonthlySourcesRequest request{plan, dept, year, figures.lastMonth};
+    const MonthlySources *sourcesAhead = ahead ? ahead->monthlySources(request) : nullptr;
+    const MonthlySources sources = sourcesAhead ? *sourcesAhead : readMonthlySources(db, request);
+    figures.statements = (sourcesAhead ? 0 : sources.statements) + (planRowsAhead ? 0 : 1);
 
     GridModel scratch;
     copyAccountsAndFormulas(report, scratch);

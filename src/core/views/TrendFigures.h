@@ -10,6 +10,7 @@ namespace kestrova {
 
 class Database;
 class GridModel;
+class ViewReadAhead;
 
 // The executed amounts of every report row for each month of a year, as the
 // single-month report of that month would show them: the month's own figure
@@ -24,8 +25,9 @@ struct TrendFigures {
 // Computes the figures from one read per document source for all months
 // (not one report per month) and the formula passes per month over a copy of
 // the report grid's accounts and formulas.  `report` is a computed report grid
-// of the department and plan.  Throws DbError and FormulaError.
+// of the department and plan.  With `ahead`, what it read for this plan and
+// department stands for the statements.  Throws DbError and FormulaError.
 TrendFigures computeTrendFigures(Database &db, const GridModel &report, const QString &plan, const QString &dept,
-                                 const QString &year, int lastMonth);
+                                 const QString &year, int lastMonth, const ViewReadAhead *ahead = nullptr);
 
 } // namespace kestrova

@@ -9,6 +9,7 @@
 #include "core/views/PaceView.h"
 #include "core/views/PlanRows.h"
 #include "core/views/TrendView.h"
+#include "core/views/ViewReadAhead.h"
 
 #include <stdexcept>
 
@@ -24,14 +25,15 @@ QString lastYearOf(const QString &year)
 // Last year's report of the same department and month; its messages are not
 // shown: the view says in one line what is missing.
 RunResult lastYearReport(Database &db, const ReportTarget &target, const ReportPeriod &period,
-                         StatementPath statements, GridModel &grid)
+                         StatementPath statements, const ViewReadAhead *ahead, GridModel &grid)
 {
     报表表格初始化(grid);
     RecordingMessenger quiet;
     StatisticsObserver silent;
-    // Figures read ahead are this year's: last year reads its own.
+    // Figures read ahead for the report are this year's: last year uses only
+    // what a batch read ahead for last year, or reads its own.
     return runStatistics(db, grid, quiet, target, ReportPeriod{lastYearOf(period.year), period.month}, silent,
-                         RunOptions{statements, nullptr});
+                         RunOptions{statements, ahead ? ahead->lastYear() : nullptr});
 }
 
 void buildView(Database &db, const ViewRequest &request, const ReportTarget &target, const GridModel &report,
@@ -39,11 +41,14 @@ void buildView(Database &db, const ViewRequest &request, const ReportTarget &tar
 {
     switch (request.kind) {
     case ViewKind::Pace:
-        buildPaceView(report, readPlanRows(db, plan), request.period.monthNumber(), view);
+        if (const QHash<int, PlanRow> *rows = request.ahead ? request.ahead->planRows(plan) : nullptr)
+            buildPaceView(report, *rows, request.period.monthNumber(), view);
+        else
+            buildPaceView(report, readPlanRows(db, plan), request.period.monthNumber(), view);
         return;
     case ViewKind::Compare: {
         GridModel before;
-        const RunResult last = lastYearReport(db, target, request.period, request.run.statements, before);
+        const RunResult last = lastYearReport(db, target, request.period, request.run.statements, request.ahead, before);
         // Last year missing for a reason of its own is said in the note; a
         // connection lost on the way is no reason to show this year alone.
         if (last.outcome == RunOutcome::Failed && last.failure == FailureSource::Run)
@@ -58,7 +63,8 @@ void buildView(Database &db, const ViewRequest &request, const ReportTarget &tar
     }
     case ViewKind::Trend: {
         const int lastMonth = request.throughDecember ? 12 : request.period.monthNumber();
-        result.trend = computeTrendFigures(db, report, plan, target.deptCode, request.period.year, lastMonth);
+        result.trend = computeTrendFigures(db, report, plan, target.deptCode, request.period.year, lastMonth,
+                                           request.ahead);
         buildTrendView(report, result.trend, view);
         return;
     }

@@ -11,6 +11,7 @@ namespace kestrova {
 class Database;
 class GridModel;
 class Messenger;
+class ViewReadAhead;
 
 struct ViewRequest {
     ViewKind kind = ViewKind::Pace;
@@ -20,6 +21,8 @@ struct ViewRequest {
     // view computes it, and 同比's last year): the statements as written or
     // set-based, and figures a batch read ahead for this year.
     RunOptions run = {};
+    // What a batch read ahead for the views of all its departments, or null.
+    const ViewReadAhead *ahead = nullptr;
 };
 
 struct ViewResult {

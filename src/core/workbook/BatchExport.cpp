@@ -12,6 +12,7 @@
 #include "core/workbook/SheetName.h"
 #include "core/workbook/ViewExport.h"
 #include "core/workbook/WorkbookLock.h"
+#include "core/views/ViewReadAhead.h"
 #include "core/views/ViewRun.h"
 #include "core/workbook/XlsxWorkbook.h"
 #include "core/common/Messenger.h"
@@ -147,6 +148,16 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
     } catch (const DbError &e) {
         throw BatchFailure(QStringLiteral("批量输出未完成：读取各部门的执行数时出错。\r\n") + e.description());
     }
+    // A view's own reads (the plan's rows, the months, last year) likewise.
+    ViewReadAhead viewsAhead;
+    if (request.writesView && request.statements == StatementPath::SetBased) {
+        const QStringList leaves = leavesNeeded(nodes, chosen);
+        QVector<ViewReadAheadRun> runs;
+        for (const QString &leaf : leaves)
+            if (const QString plan = shared.plans().approvedPlan(leaf); !plan.isEmpty())
+                runs.append({plan, leaf});
+        viewsAhead = ViewReadAhead::read(db, request.view, period, period.monthNumber(), runs, leaves);
+    }
     StatisticsLeafReports reports(db, period, RunOptions{request.statements, &shared});
     // Names need only differ among this run's sheets: a sheet of the same name
     // already in the file is rewritten, as a single export rewrites it.
@@ -185,7 +196,7 @@ BatchOutcome runBatchExport(Database &db, const BatchRequest &request,
                 note += QStringLiteral("；") + gapsLine;
         } else if (request.writesView) {
             RecordingMessenger messenger;
-            view = runViewForTarget(db, ViewRequest{request.view, period, false, RunOptions{request.statements, &shared}},
+            view = runViewForTarget(db, ViewRequest{request.view, period, false, RunOptions{request.statements, &shared}, &viewsAhead},
                                     ReportTarget{node.code, node.name, false}, ownGrid, messenger);
             if (view.outcome == RunOutcome::Failed && view.failure == FailureSource::Run)
                 throw BatchFailure(leafFailedMessage(node.code, node.name, view.message));

@@ -250,7 +250,7 @@ private Q_SLOTS:
                     return;
             }
             // The month-end batch: one read for every department, then each
-            // report from it without reading a document itself.
+            // report from it without sending a statement itself.
             QStringList codes;
             for (const DeptNode &node : leaves)
                 codes.append(node.code);
@@ -268,7 +268,7 @@ private Q_SLOTS:
                 if (QTest::currentTestFailed())
                     return;
                 if (result.outcome == RunOutcome::Completed)
-                    QCOMPARE(counting.count(), 3); // plan, accounts, budgets
+                    QCOMPARE(counting.count(), 0); // plan, accounts and budgets were read ahead too
             }
         }
     }

@@ -486,9 +486,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("marker");
         QTest::addColumn<QStringList>("mentions");
-        // Department B's budget details cannot be read.
+        // Department B's budget details cannot be read: neither with those of
+        // every leaf nor on their own.
         QTest::newRow("a leaf's budget details")
-            << QStringLiteral("计划编号='PB'") << QStringList{"汇总未完成", "010201 滨江", "读取年度预算时出错", "连接已断开"};
+            << QStringLiteral("'PB'") << QStringList{"汇总未完成", "010201 滨江", "读取年度预算时出错", "连接已断开"};
         // The documents of every leaf: the read of all at once gives way to
         // each leaf's own, and the first leaf's fails.
         QTest::newRow("the documents of every leaf")

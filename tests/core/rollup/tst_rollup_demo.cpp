@@ -8,6 +8,12 @@
 #include "core/rollup/RollupRun.h"
 #include "core/rollup/RollupScope.h"
 #include "core/grid/ReportColumns.h"
+#include "core/common/Messenger.h"
+#include "core/database/CountingDatabase.h"
+#include "core/views/ViewGrid.h"
+#include "core/views/ViewReadAhead.h"
+#include "core/views/ViewRun.h"
+#include "core/workbook/BatchExport.h"
 #include "demo/DemoFacts.h"
 #include "demo/DemoGenerator.h"
 
@@ -152,6 +158,112 @@ private Q_SLOTS:
         QCOMPARE(int(runReportForDepartment(*conn, dept, year, QStringLiteral("06"), own, messages).outcome),
                  int(RunOutcome::Completed));
         QCOMPARE(reportGridTsv(rollup), reportGridTsv(own));
+    }
+
+    // Over a wide-area link every statement costs tens of milliseconds: what
+    // a roll-up or a batch sends must not grow with the departments.
+    void statementsOfTheCompany_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<int>("most");
+        QTest::newRow("roll-up of the company") << QStringLiteral("rollup") << 12;
+        QTest::newRow("batch") << QStringLiteral("batch") << 12;
+        QTest::newRow("batch of 执行进度") << QStringLiteral("pace") << 20;
+        QTest::newRow("batch of 同比") << QStringLiteral("compare") << 20;
+        QTest::newRow("batch of 月度趋势") << QStringLiteral("trend") << 20;
+    }
+    void statementsOfTheCompany()
+    {
+        QFETCH(QString, work);
+        QFETCH(int, most);
+        CountingDatabase counting(*conn);
+        const QString month = QStringLiteral("06");
+        if (work == QLatin1String("rollup")) {
+            StatisticsLeafReports reports(counting, ReportPeriod{year, month});
+            GridModel grid;
+            const RollupResult result = runRollup(counting, QString::fromLatin1(facts::companyCode),
+                                                  RollupAccess{true, QString()}, reports, grid);
+            QCOMPARE(int(result.outcome), int(RollupOutcome::Completed));
+        } else {
+            BatchRequest request{year, month, dir.filePath(work + QStringLiteral(".xlsx")), {}};
+            request.writesView = work != QLatin1String("batch");
+            viewKindFromWord(work, &request.view);
+            const BatchOutcome outcome = runBatchExport(counting, request, [](const QString &) {});
+            QVERIFY(outcome.sheets.size() > 20);
+        }
+        QVERIFY2(counting.count() <= most, qPrintable(QStringLiteral("%1 statements").arg(counting.count())));
+    }
+
+    // A batch's view made from what it read ahead for every department is the
+    // department's own view.
+    void viewsReadAheadAreTheirOwn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("执行进度") << int(ViewKind::Pace);
+        QTest::newRow("同比") << int(ViewKind::Compare);
+        QTest::newRow("月度趋势") << int(ViewKind::Trend);
+    }
+    void viewsReadAheadAreTheirOwn()
+    {
+        QFETCH(int, kind);
+        const ReportPeriod period{year, QStringLiteral("06")};
+        const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(*conn, true, QString()), true);
+        QStringList leaves;
+        for (const DeptNode &node : nodes)
+            if (!node.hasChildren)
+                leaves << node.code;
+        const SharedFigures shared = readSharedFigures(*conn, leaves, period);
+        QVector<ViewReadAheadRun> runs;
+        for (const QString &leaf : std::as_const(leaves))
+            if (const QString plan = shared.plans().approvedPlan(leaf); !plan.isEmpty())
+                runs.append({plan, leaf});
+        QVERIFY(runs.size() > 20);
+        const ViewReadAhead ahead =
+            ViewReadAhead::read(*conn, ViewKind(kind), period, period.monthNumber(), runs, leaves);
+        for (const DeptNode &node : nodes) {
+            if (node.hasChildren)
+                continue;
+            RecordingMessenger ownMessages;
+            GridModel ownView;
+            const ViewResult own =
+                runViewForDepartment(*conn, ViewRequest{ViewKind(kind), period}, node.code, ownView, ownMessages);
+            RecordingMessenger messages;
+            GridModel view;
+            const ViewResult read = runViewForTarget(
+                *conn, ViewRequest{ViewKind(kind), period, false, RunOptions{StatementPath::SetBased, &shared}, &ahead},
+                ReportTarget{node.code, node.name, false}, view, messages);
+            QCOMPARE(int(read.outcome), int(own.outcome));
+            QCOMPARE(read.message, own.message);
+            QCOMPARE(read.note, own.note);
+            QCOMPARE(viewGridTsv(view), viewGridTsv(ownView));
+            QCOMPARE(read.trend.month, own.trend.month);
+            QCOMPARE(read.trend.toDate, own.trend.toDate);
+        }
+    }
+
+    void everyLeafReadAheadIsItsOwnReport()
+    {
+        const QVector<DeptNode> nodes = 部门树加载(readDepartmentList(*conn, true, QString()), true);
+        for (const QString &month : {QStringLiteral("01"), QStringLiteral("06")}) {
+            QStringList leaves;
+            for (const DeptNode &node : nodes)
+                if (!node.hasChildren)
+                    leaves << node.code;
+            StatisticsLeafReports reports(*conn, ReportPeriod{year, month});
+            reports.readAhead(leaves);
+            for (const DeptNode &node : nodes) {
+                if (node.hasChildren)
+                    continue;
+                GridModel own;
+                RecordingMessenger messages;
+                const RunResult run = runReportForDepartment(*conn, node.code, year, month, own, messages);
+                const LeafReport &report = reports.reportFor(node.code, node.name);
+                QCOMPARE(int(report.outcome), int(run.outcome));
+                QCOMPARE(report.message, run.message);
+                if (run.outcome == RunOutcome::Completed)
+                    QCOMPARE(reportGridTsv(*report.grid), reportGridTsv(own));
+            }
+        }
     }
 };
 
