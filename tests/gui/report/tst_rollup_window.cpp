@@ -135,7 +135,7 @@ private Q_SLOTS:
     // the window says which and where, and shows no sums of the others.
     void lostConnectionShowsTheFailureNotAPartialRollup()
     {
-        FailingDatabase failing(*db, QStringLiteral("计划编号='PB'"));
+        FailingDatabase failing(*db, QStringLiteral("'PB'"));
         w = std::make_unique<frmOrvanta>(userOf(Company, true), failing, messages, nullptr, QDate(2026, 3, 15));
         w->resize(1600, 1000);
         w->show();
