@@ -65,7 +65,8 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     // The connection dropped, or a statement unanswered past the time-out,
-    // after 40 statements: some departments are computed by then, most not.
+    // after 3 statements: the department list and the plans are read by then,
+    // the documents not (a roll-up or batch of the company sends a handful).
     void failureMidRun_data()
     {
         QTest::addColumn<QString>("command");
@@ -73,9 +74,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("connectionExtra");
         for (const char *command : {"rollup", "batch"}) {
             QTest::addRow("%s, connection dropped", command)
-                << QString::fromLatin1(command) << QStringList{u"--drop-after"_qs, u"40"_qs} << QString();
+                << QString::fromLatin1(command) << QStringList{u"--drop-after"_qs, u"3"_qs} << QString();
             QTest::addRow("%s, statement timed out", command)
-                << QString::fromLatin1(command) << QStringList{u"--stall-after"_qs, u"40"_qs}
+                << QString::fromLatin1(command) << QStringList{u"--stall-after"_qs, u"3"_qs}
                 << u";Command Timeout=2"_qs;
         }
     }
@@ -96,8 +97,8 @@ private Q_SLOTS:
         checkFailure(run, command);
         if (!book.isEmpty())
             QVERIFY(fileBytes(book) == before);
-        // The run did get past its first departments before the failure.
-        QVERIFY(server.statementCount() > 40);
+        // The run did get past its first statements before the failure.
+        QVERIFY(server.statementCount() > 3);
     }
 
     // The server stopped while the tool waits for an answer.
@@ -110,7 +111,7 @@ private Q_SLOTS:
     void serverStoppedMidRun()
     {
         QFETCH(QString, command);
-        testing::TdsServer server({u"--stall-after"_qs, u"40"_qs});
+        testing::TdsServer server({u"--stall-after"_qs, u"3"_qs});
         QVERIFY2(server.start(), qPrintable(server.error()));
         const QString book = command == QLatin1String("batch")
             ? earlierWorkbook(server.sqlitePath(), QStringLiteral("stopped-%1.xlsx").arg(command))
